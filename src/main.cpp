@@ -1,0 +1,2 @@
+// The executable only hands control to the platform loop.
+int main() { return 0; }
