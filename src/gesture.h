@@ -1,0 +1,18 @@
+// Pointer input as screens and widgets receive it.
+#pragma once
+
+#include <cstdint>
+
+enum class PointerEvent { Press, Drag, Release };
+
+// One record per touch, from its press to its release; every event of that
+// touch passes the same record. Positions are window pixels, rounded down.
+struct TouchRecord {
+  int64_t id = 0;        // the mouse is touch 1
+  double ox = 0, oy = 0; // where the touch started
+  double x = 0, y = 0;   // last recorded position
+  double dx = 0, dy = 0; // movement of the last recorded move (0 after a press)
+};
+
+// What a UI part answers to input; its owner acts on the word.
+enum class Reply { None, Retry, Giveup, Victory, Pressed, Released };
