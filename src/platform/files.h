@@ -1,6 +1,6 @@
 // Files: the read-only asset tree and the per-user save folder.
 // Paths use "/". A path that is absolute or climbs out of its root is
-// treated as not found.
+// treated as not found ("." and ".." inside the root are fine).
 #pragma once
 
 #include <cstdint>
@@ -12,12 +12,20 @@ namespace platform {
 
 using Bytes = std::vector<uint8_t>;
 
+// The path with "." and ".." folded away, or nothing when it is absolute,
+// climbs above its root or holds a NUL. "" is the root itself.
+std::optional<std::string> normalisePath(const std::string& path);
+
 class AssetTree {
 public:
-  // Base: QUORVATH_BASE when set, else the build's or install's data folder,
-  // else the current folder.
+  // Base: defaultBase().
   AssetTree();
   explicit AssetTree(std::string base);
+
+  // QUORVATH_BASE when it names a folder; else the data folder installed
+  // beside the executable (<exe>/../share/quorvath) or the one the build was
+  // made from; else the current folder.
+  static std::string defaultBase();
 
   const std::string& base() const { return base_; }
   bool exists(const std::string& path) const;
@@ -34,18 +42,22 @@ private:
 
 class SaveFolder {
 public:
-  // Root: SDL's pref path for the identity "quorvath".
+  // Root: SDL's pref path for the identity "quorvath" (on Linux under
+  // XDG_DATA_HOME). Empty when there is none; then every operation fails.
   SaveFolder();
   explicit SaveFolder(std::string root);
 
   const std::string& root() const { return root_; }
   bool exists(const std::string& name) const;
   std::optional<Bytes> readBytes(const std::string& name) const;
-  bool makeFolder(const std::string& name);
-  std::vector<std::string> list(const std::string& name = "") const;
-  // Temporary file, fsync, rename over, fsync the folder; 0600. On failure
-  // the old file stays as it was and no temporary file is left.
+  bool makeFolder(const std::string& name); // true when the folder is there afterwards
+  std::vector<std::string> list(const std::string& name = "") const; // names, sorted
+  // Temporary file in the same folder (0600), write, fsync, rename over the
+  // old file, fsync the folder. False on any failing step; until the rename
+  // the old file stays as it was, and no temporary file is left behind.
   bool writeAtomic(const std::string& name, const Bytes& bytes);
+  // The full file-system path, or nothing when the name is refused.
+  std::optional<std::string> resolve(const std::string& name) const;
 
 private:
   std::string root_;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,7 +34,9 @@ public:
   virtual void onResize(int /*w*/, int /*h*/) {}
   virtual void onQuit() {}
 
-  // Key names come from one table (platform/keys.h).
+  // Key names come from one table (platform/gl/sdl_keys.cpp): lower-case
+  // words such as "a", "7", "return", "left shift", "keypad 1", "f5". A key
+  // outside the table sends nothing.
   virtual void onKeyPressed(const std::string& /*name*/, bool /*isRepeat*/) {}
   virtual void onKeyReleased(const std::string& /*name*/) {}
   virtual void onTextInput(const std::string& /*utf8*/) {}
@@ -78,12 +81,15 @@ struct JoystickSnapshot {
 
 class Platform {
 public:
-  virtual ~Platform() = default;
+  virtual ~Platform();
 
-  // Window and loop.
+  // Window and loop. openWindow is called from onStart; onResize fires for
+  // each new drawable size after that, not for the opening one. Drawing
+  // and audio back ends (below) are installed before the first frame.
   virtual bool openWindow(const WindowConfig& config) = 0;
   virtual int drawableWidth() const = 0;
   virtual int drawableHeight() const = 0;
+  // Ends the run after this frame: onQuit is called once, then the loop stops.
   virtual void requestQuit() = 0;
 
   // Input state.
@@ -100,11 +106,39 @@ public:
   virtual std::string clipboardText() const = 0;
   virtual void openURL(const std::string& url) = 0;
 
-  // Services owned by the back end.
-  virtual gfx::Graphics& graphics() = 0;
-  virtual audio::Audio& audio() = 0;
+  // Files; both are the real ones in every back end.
   virtual AssetTree& assets() = 0;
   virtual SaveFolder& saveFolder() = 0;
+
+  // Drawing and audio come from their own modules and are installed here:
+  // directly (installGraphics), or through a factory that openWindow calls
+  // once the window and its GL context exist and are current. graphics() and
+  // audio() abort when nothing is installed: that is a start-up bug.
+  using GraphicsFactory = std::function<std::shared_ptr<gfx::Graphics>()>;
+  void setGraphicsFactory(GraphicsFactory factory) { graphicsFactory_ = std::move(factory); }
+  void installGraphics(std::shared_ptr<gfx::Graphics> g) { graphics_ = std::move(g); }
+  void installAudio(std::shared_ptr<audio::Audio> a) { audio_ = std::move(a); }
+  bool hasGraphics() const { return graphics_ != nullptr; }
+  bool hasAudio() const { return audio_ != nullptr; }
+  gfx::Graphics& graphics();
+  audio::Audio& audio();
+  // Runs after onDraw and before the frame is presented (the drawing layer
+  // flushes what it has batched).
+  void setBeforePresent(std::function<void()> hook) { beforePresent_ = std::move(hook); }
+
+protected:
+  // For back ends: build the graphics from the factory, if any and none yet.
+  void makeGraphics();
+  void runBeforePresent();
+  // Drops drawing and audio first: they may hold GL or audio objects that
+  // must go before the context and device close.
+  void releaseBackEnds();
+
+private:
+  GraphicsFactory graphicsFactory_;
+  std::function<void()> beforePresent_;
+  std::shared_ptr<gfx::Graphics> graphics_;
+  std::shared_ptr<audio::Audio> audio_;
 };
 
 // The process-wide platform, set once at start (tests set the headless one).
