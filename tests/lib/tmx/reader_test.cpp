@@ -1,0 +1,325 @@
+#include "lib/tmx/reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+namespace {
+
+const std::string FIXTURES = QUORVATH_SOURCE_DIR "/tests/lib/tmx/fixtures";
+
+std::string fixtureText(const std::string& name) { return *tmx::FolderSource(FIXTURES).read(name); }
+
+// The grid every encoding of the fixture map holds (raw ids with flip bits).
+const std::vector<uint32_t> GROUND = {
+    1,
+    2,
+    3,
+    4,
+    5, //
+    6,
+    0,
+    8 | tmx::FLIP_H,
+    7 | tmx::FLIP_V,
+    0, //
+    9,
+    2 | tmx::FLIP_H | tmx::FLIP_V | tmx::FLIP_D,
+    10,
+    1 | tmx::FLIP_D,
+    2, //
+    0,
+    3,
+    3 | tmx::FLIP_HEX,
+    4,
+    1,
+};
+
+void replaceOnce(std::string& text, const std::string& from, const std::string& to) {
+  size_t at = text.find(from);
+  ASSERT_NE(at, std::string::npos) << from;
+  text.replace(at, from.size(), to);
+}
+
+std::vector<uint32_t> rawGrid(const tmx::Layer& layer) {
+  std::vector<uint32_t> out;
+  for (int y = 0; y < layer.height(); ++y)
+    for (int x = 0; x < layer.width(); ++x)
+      out.push_back(layer.raw(x, y));
+  return out;
+}
+
+class EveryEncoding : public testing::TestWithParam<const char*> {};
+
+TEST_P(EveryEncoding, GivesTheSameMap) {
+  tmx::LoadResult r = tmx::load(tmx::FolderSource(FIXTURES), GetParam());
+  ASSERT_TRUE(r.ok()) << r.error;
+  const tmx::Map& map = *r.map;
+  EXPECT_EQ(map.width, 5);
+  EXPECT_EQ(map.height, 4);
+  EXPECT_EQ(map.tileWidth, 16);
+  EXPECT_EQ(map.tileHeight, 16);
+  ASSERT_EQ(map.layers.size(), 3u);
+  EXPECT_EQ(map.layers[0].name(), "Ground");
+  EXPECT_EQ(map.layers[1].name(), "Hidden");
+  EXPECT_EQ(map.layers[2].name(), "Events");
+  EXPECT_FALSE(map.layers[1].visible());
+  EXPECT_TRUE(map.layers[2].visible());
+  EXPECT_EQ(rawGrid(map.layers[0]), GROUND);
+
+  // Tilesets agree whether embedded or external.
+  ASSERT_EQ(map.tilesets.size(), 2u);
+  const tmx::Tileset& tiles = *map.tilesets[0];
+  EXPECT_EQ(tiles.firstGid, 1u);
+  EXPECT_EQ(tiles.tileCount, 8);
+  EXPECT_EQ(tiles.columns, 4);
+  EXPECT_EQ(tiles.image, "tiles.png");
+  EXPECT_EQ(tiles.imageWidth, 64);
+  EXPECT_EQ(tiles.imageHeight, 32);
+  const tmx::Tileset& tall = *map.tilesets[1];
+  EXPECT_EQ(tall.firstGid, 9u);
+  EXPECT_EQ(tall.tileWidth, 16);
+  EXPECT_EQ(tall.tileHeight, 32);
+  EXPECT_EQ(tall.image, "tall.png");
+
+  // Flips are masked off the id and reported.
+  std::optional<tmx::Tile> t = map.layers[0].tile(1, 2);
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->id, 2u);
+  EXPECT_TRUE(t->flipH && t->flipV && t->flipD);
+  t = map.layers[0].tile(2, 3);
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->id, 3u);
+  EXPECT_FALSE(t->flipH || t->flipV || t->flipD);
+  EXPECT_EQ(map.layers[0].tile(2, 1)->id, 8u);
+  EXPECT_TRUE(map.layers[0].tile(2, 1)->flipH);
+  EXPECT_TRUE(map.layers[0].tile(3, 1)->flipV);
+
+  // The tile belongs to the tileset with the greatest first id not above it.
+  t = map.layers[0].tile(2, 2);
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->tileset, &tall);
+  EXPECT_EQ(t->localId, 1);
+  EXPECT_TRUE(t->properties().present("base"));
+
+  // Per-tile properties, including the text-content form.
+  const tmx::Tile start = *map.layers[2].tile(1, 1);
+  EXPECT_EQ(start.properties().text("core"), "start");
+  const tmx::Tile gemJar = *map.layers[2].tile(3, 2);
+  EXPECT_EQ(gemJar.properties().number("gem"), 3.0);
+  EXPECT_TRUE(gemJar.properties().present("jar"));
+  ASSERT_EQ(gemJar.properties().entries().size(), 2u);
+  EXPECT_EQ(gemJar.properties().entries()[0].first, "gem");
+  EXPECT_EQ(tiles.propertiesOf(5).text("note"), "two\nlines");
+
+  // Layer and map properties.
+  EXPECT_TRUE(map.layers[2].properties().present("dark"));
+  EXPECT_FALSE(map.layers[2].properties().present("nocurse"));
+  EXPECT_FALSE(map.layers[2].properties().present("bossfight"));
+  EXPECT_EQ(map.properties.text("solution"), "up,left");
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, EveryEncoding,
+                         testing::Values("csv.tmx", "xml.tmx", "base64.tmx", "zlib.tmx", "gzip.tmx",
+                                         "embedded.tmx"));
+
+TEST(LayerWalk, IsColumnMajorOverCellsWithTiles) {
+  tmx::LoadResult r = tmx::load(tmx::FolderSource(FIXTURES), "csv.tmx");
+  ASSERT_TRUE(r.ok()) << r.error;
+  std::vector<std::pair<int, int>> visited;
+  r.map->layers[0].forEachTile([&](int x, int y, const tmx::Tile& t) {
+    visited.emplace_back(x, y);
+    EXPECT_NE(t.id, 0u);
+  });
+  std::vector<std::pair<int, int>> expected = {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 2}, {1, 3},
+                                               {2, 0}, {2, 1}, {2, 2}, {2, 3}, {3, 0}, {3, 1},
+                                               {3, 2}, {3, 3}, {4, 0}, {4, 2}, {4, 3}};
+  EXPECT_EQ(visited, expected);
+  EXPECT_FALSE(r.map->layers[0].tile(1, 1));
+  EXPECT_FALSE(r.map->layers[0].tile(-1, 0));
+  EXPECT_FALSE(r.map->layers[0].tile(5, 0));
+  EXPECT_FALSE(r.map->layers[0].tile(0, 4));
+}
+
+TEST(LayerLookup, TakesTheFirstOfANameAndKnowsItsDrawingSwitch) {
+  tmx::LoadResult r = tmx::load(tmx::FolderSource(FIXTURES), "csv.tmx");
+  ASSERT_TRUE(r.ok()) << r.error;
+  tmx::Layer* events = r.map->layer("Events");
+  ASSERT_TRUE(events);
+  EXPECT_TRUE(events->drawn());
+  events->setDrawn(false);
+  EXPECT_FALSE(events->drawn());
+  EXPECT_TRUE(events->visible());
+  EXPECT_FALSE(r.map->layer("Hidden")->drawn());
+  EXPECT_EQ(r.map->layer("Nope"), nullptr);
+}
+
+TEST(PropertyValues, FollowTheValueRule) {
+  struct Case {
+    const char* text;
+    tmx::PropertyValue value;
+    bool present;
+  };
+  const Case cases[] = {
+      {"true", true, true},
+      {"false", false, false},
+      {"3", 3.0, true},
+      {"-2", -2.0, true},
+      {"3.5", 3.5, true},
+      {"left", std::string("left"), true},
+      {"", std::string(""), true},
+      {"0x10", std::string("0x10"), true},
+      {"True", std::string("True"), true},
+      {"0", 0.0, true},
+      {"+3", std::string("+3"), true},
+      {"3.", std::string("3."), true},
+      {"1e3", std::string("1e3"), true},
+      {"-", std::string("-"), true},
+  };
+  for (const Case& c : cases) {
+    tmx::PropertyValue v = tmx::readValue(c.text);
+    EXPECT_EQ(v, c.value) << c.text;
+    EXPECT_EQ(tmx::isPresent(v), c.present) << c.text;
+  }
+}
+
+TEST(PropertyValues, TypeAttributeDoesNotChangeTheReading) {
+  tmx::MemorySource src;
+  src.files["m.tmx"] = fixtureText("csv.tmx");
+  std::string& text = src.files["m.tmx"];
+  replaceOnce(text, R"(name="dark" type="bool")", R"(name="dark" type="string")");
+  replaceOnce(text, R"(name="nocurse" value="false")", R"(name="nocurse" type="int" value="left")");
+  src.files["tiles.tsx"] = fixtureText("tiles.tsx");
+  tmx::LoadResult r = tmx::load(src, "m.tmx");
+  ASSERT_TRUE(r.ok()) << r.error;
+  const tmx::Properties& p = r.map->layer("Events")->properties();
+  EXPECT_EQ(*p.get("dark"), tmx::PropertyValue(true));
+  EXPECT_EQ(*p.get("nocurse"), tmx::PropertyValue(std::string("left")));
+}
+
+TEST(ResolvePath, StaysInsideTheTree) {
+  EXPECT_EQ(tmx::resolvePath("assets/worlds/1/1/map1.tmx", "../../tiles/terrain.tsx"),
+            "assets/worlds/tiles/terrain.tsx");
+  EXPECT_EQ(tmx::resolvePath("assets/worlds/tiles/terrain.tsx", "terrain.png"),
+            "assets/worlds/tiles/terrain.png");
+  EXPECT_EQ(tmx::resolvePath("a/b.tmx", "./c/../d.tsx"), "a/d.tsx");
+  EXPECT_EQ(tmx::resolvePath("a/b.tmx", "../../x.tsx"), std::nullopt);
+  EXPECT_EQ(tmx::resolvePath("a/b.tmx", "/etc/x.tsx"), std::nullopt);
+  EXPECT_EQ(tmx::resolvePath("a/b.tmx", "C:/x.tsx"), std::nullopt);
+  EXPECT_EQ(tmx::resolvePath("a/b.tmx", ""), std::nullopt);
+}
+
+// Each malformed copy of the fixture names the file, the layer where there is
+// one, and the fault.
+TEST(MalformedMaps, GiveNamedErrors) {
+  struct Case {
+    const char* fault;
+    const char* file;
+    const char* from;
+    const char* to;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"short data", "csv.tmx", "0,3,268435459,4,1", "0,3,268435459,4",
+       "m.tmx: layer \"Ground\": data holds 19 tiles, expected 20"},
+      {"long data", "csv.tmx", "0,3,268435459,4,1", "0,3,268435459,4,1,1",
+       "m.tmx: layer \"Ground\": data holds 21 tiles, expected 20"},
+      {"id past the tilesets", "csv.tmx", "0,3,268435459,4,1", "0,3,268435459,4,11",
+       "m.tmx: layer \"Ground\": tile id 11 at (4, 3) is in no tileset"},
+      {"not a number in CSV", "csv.tmx", "0,3,268435459,4,1", "0,3,268435459,4,x",
+       "m.tmx: layer \"Ground\": CSV holds a value that is not a tile id"},
+      {"bad base64", "base64.tmx", "AQAAAAIAAAAD", "AQAAAAIA*AAD",
+       "m.tmx: layer \"Ground\": bad base64 data"},
+      {"short base64", "base64.tmx",
+       "BAAAAAEAAAA=", "BAAAAA==", "m.tmx: layer \"Ground\": data holds 19 tiles, expected 20"},
+      {"corrupt zlib", "zlib.tmx", "eJxjZGBgYAJiZiBm", "eJxjZGBgYBJiZiBm",
+       "m.tmx: layer \"Ground\": corrupt compressed data"},
+      {"truncated gzip", "gzip.tmx",
+       "H4sIAAAAAAAAA2NkYGBgAmJmIGYBYlYgZmOAAA4GhgZ2BgYHEJsTou4BF5BmZGBQYIKqYYZgARaIOAMAu2sbF1AAAAA=",
+       "H4sIAAAAAAAAA2NkYGBgAmJmIGYBYlYgZmOAAA4G", "m.tmx: layer \"Ground\": compressed data ends early"},
+      {"zstd", "zlib.tmx", "compression=\"zlib\"", "compression=\"zstd\"",
+       "m.tmx: layer \"Ground\": compression \"zstd\" is not supported"},
+      {"unknown encoding", "csv.tmx", "encoding=\"csv\"", "encoding=\"hex\"",
+       "m.tmx: layer \"Ground\": unknown encoding \"hex\""},
+      {"infinite", "csv.tmx", "infinite=\"0\"", "infinite=\"1\"", "m.tmx: infinite maps are not supported"},
+      {"non-orthogonal", "csv.tmx", "orientation=\"orthogonal\"", "orientation=\"isometric\"",
+       "m.tmx: orientation \"isometric\" is not orthogonal"},
+      {"layer size", "csv.tmx", "name=\"Hidden\" width=\"5\"", "name=\"Hidden\" width=\"6\"",
+       "m.tmx: layer \"Hidden\": size 6 x 4 differs from the map's 5 x 4"},
+      {"missing tsx", "csv.tmx", "source=\"tiles.tsx\"", "source=\"other.tsx\"",
+       "m.tmx: tileset \"other.tsx\" not found"},
+      {"tsx leaving the tree", "csv.tmx", "source=\"tiles.tsx\"", "source=\"../../../tiles.tsx\"",
+       "m.tmx: tileset path \"../../../tiles.tsx\" leaves the asset tree"},
+      {"absolute tsx", "csv.tmx", "source=\"tiles.tsx\"", "source=\"/usr/share/tiles.tsx\"",
+       "m.tmx: tileset path \"/usr/share/tiles.tsx\" leaves the asset tree"},
+      {"image leaving the tree", "csv.tmx", "source=\"tall.png\"", "source=\"../../../tall.png\"",
+       "m.tmx: tileset \"tall\": image path \"../../../tall.png\" leaves the asset tree"},
+      {"image collection", "csv.tmx", "<image source=\"tall.png\" width=\"32\" height=\"32\"/>", "",
+       "m.tmx: tileset \"tall\": image collections are not supported"},
+      {"chunks", "csv.tmx", "<data encoding=\"csv\">", "<data encoding=\"csv\"><chunk x=\"0\" y=\"0\"/>",
+       "m.tmx: layer \"Ground\": chunked data is not supported"},
+      {"not XML", "csv.tmx", "</map>", "", "m.tmx: not well-formed XML"},
+      {"group layer", "csv.tmx", "<layer id=\"2\"", "<group name=\"g\"/><layer id=\"2\"",
+       "m.tmx: group layer \"g\" is not supported"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    tmx::MemorySource src;
+    src.files["sub/dir/tiles.tsx"] = fixtureText("tiles.tsx");
+    std::string text = fixtureText(c.file);
+    size_t at = text.find(c.from);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, std::strlen(c.from), c.to);
+    src.files["sub/dir/m.tmx"] = text;
+    tmx::LoadResult r = tmx::load(src, "sub/dir/m.tmx");
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.error.find(std::string("sub/dir/") + c.error), 0u) << r.error;
+  }
+}
+
+TEST(MalformedMaps, AMapPathLeavingTheTreeIsRefused) {
+  tmx::LoadResult r = tmx::load(tmx::FolderSource(FIXTURES), "../fixtures/csv.tmx");
+  EXPECT_FALSE(r.ok());
+  EXPECT_NE(r.error.find("leaves the asset tree"), std::string::npos);
+  r = tmx::load(tmx::FolderSource(FIXTURES), "absent.tmx");
+  EXPECT_EQ(r.error, "absent.tmx: cannot read the map");
+}
+
+// Truncated and mutated copies must be refused or read, never crash or read
+// out of range (the sanitizer build runs this).
+TEST(MalformedMaps, TruncatedAndMutatedCopiesNeverCrash) {
+  const char* files[] = {"csv.tmx", "xml.tmx", "base64.tmx", "zlib.tmx", "gzip.tmx", "embedded.tmx"};
+  std::mt19937 rng(7);
+  for (const char* f : files) {
+    const std::string original = fixtureText(f);
+    for (size_t cut = 0; cut < original.size(); cut += 7) {
+      tmx::MemorySource src;
+      src.files["tiles.tsx"] = fixtureText("tiles.tsx");
+      src.files["m.tmx"] = original.substr(0, cut);
+      tmx::LoadResult r = tmx::load(src, "m.tmx");
+      EXPECT_TRUE(r.ok() || !r.error.empty());
+    }
+    const std::string alphabet = "0123456789,=<>/\"aAzZ+ -\n";
+    for (int round = 0; round < 300; ++round) {
+      std::string text = original;
+      for (int k = 0; k < 3; ++k)
+        text[rng() % text.size()] = alphabet[rng() % alphabet.size()];
+      tmx::MemorySource src;
+      src.files["tiles.tsx"] = fixtureText("tiles.tsx");
+      src.files["m.tmx"] = text;
+      tmx::LoadResult r = tmx::load(src, "m.tmx");
+      if (!r.ok()) {
+        EXPECT_FALSE(r.error.empty());
+        continue;
+      }
+      // Whatever was read answers every query inside and outside the grid.
+      for (const tmx::Layer& l : r.map->layers) {
+        for (int y = -1; y <= l.height(); ++y)
+          for (int x = -1; x <= l.width(); ++x)
+            if (auto t = l.tile(x, y)) (void)t->properties().entries().size();
+      }
+    }
+  }
+}
+
+} // namespace
