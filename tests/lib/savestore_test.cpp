@@ -1,0 +1,156 @@
+#include "lib/savestore.h"
+
+#include "platform/files.h"
+#include "platform/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+using savestore::Node;
+
+namespace {
+
+// The leaf at a dotted path, as text ("false" for false), or nothing.
+std::optional<std::string> leafAt(const Node& root, const std::vector<std::string>& path) {
+  const Node* n = &root;
+  for (const auto& key : path) {
+    n = n->find(key);
+    if (!n) return std::nullopt;
+  }
+  if (n->isTable()) return std::nullopt;
+  return n->text();
+}
+
+struct LineCase {
+  const char* what;
+  std::string text;
+  std::vector<std::string> path;
+  std::optional<std::string> value;
+};
+
+TEST(SaveFormat, ReadsLinesByTheFileRules) {
+  const LineCase cases[] = {
+      {"'=' inside a value", "token=abc=def==\n", {"token"}, "abc=def=="},
+      {"a leading '=' is not the split", "=abc\n", {"=abc"}, std::nullopt},
+      {"a leading '=' belongs to the key", "=a=b\n", {"=a"}, "b"},
+      {"no '=' at all", "audio\n", {"audio"}, std::nullopt},
+      {"an empty value", "audio=\n", {"audio"}, std::nullopt},
+      {"the last line without a line feed is lost", "intro=true\naudio=mute", {"audio"}, std::nullopt},
+      {"lines before it stay", "intro=true\naudio=mute", {"intro"}, "true"},
+      {"nil stores nothing", "twitchuser=nil\n", {"twitchuser"}, std::nullopt},
+      {"false stores nothing", "twitchtoken=false\n", {"twitchtoken"}, std::nullopt},
+      {"a text made of digits stays text", "twitchuser=0070\n", {"twitchuser"}, "0070"},
+      {"exponent form stays text", "worldIndex=1e3\n", {"worldIndex"}, "1e3"},
+      {"number keys in their shortest form", "worlds.01.2.1e1=true\n", {"worlds", "1", "2", "10"}, "true"},
+      {"the secret floor is a text key",
+       "worlds.1.special.1=true\n",
+       {"worlds", "1", "special", "1"},
+       "true"},
+      {"a hex key part is text", "worlds.0x1.1=true\n", {"worlds", "0x1", "1"}, "true"},
+      {"the later of two lines wins", "audio=all\naudio=mute\n", {"audio"}, "mute"},
+      {"a path through a leaf is skipped", "a=1\na.b=2\n", {"a"}, "1"},
+      {"a leaf never replaces a table", "a.b=2\na=1\n", {"a", "b"}, "2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(leafAt(savestore::fromText(c.text), c.path), c.value);
+  }
+}
+
+TEST(SaveFormat, FalseLeavesItsNestedTablesStanding) {
+  Node root = savestore::fromText("worlds.2.3.4=false\n");
+  const Node* floor = root.find("worlds") ? root.find("worlds")->find("2") : nullptr;
+  ASSERT_NE(floor, nullptr);
+  ASSERT_NE(floor->find("3"), nullptr);
+  EXPECT_TRUE(floor->find("3")->isTable());
+  EXPECT_TRUE(floor->find("3")->children().empty());
+}
+
+TEST(SaveFormat, StrictDecimalGrammar) {
+  struct Case {
+    const char* text;
+    std::optional<double> value;
+  };
+  const Case cases[] = {
+      {"0070", 70},          {"1e3", 1000},
+      {"-1.5", -1.5},        {"+2", 2},
+      {".5", 0.5},           {"5.", 5},
+      {"1E-2", 0.01},        {"0x10", std::nullopt},
+      {"inf", std::nullopt}, {"nan", std::nullopt},
+      {"1e", std::nullopt},  {"e3", std::nullopt},
+      {" 1", std::nullopt},  {"1 ", std::nullopt},
+      {"", std::nullopt},    {"-", std::nullopt},
+      {".", std::nullopt},   {"1.2.3", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(savestore::readNumber(c.text), c.value);
+  }
+}
+
+TEST(SaveFormat, NumbersPrintInTheShortestFormWithFourteenDigits) {
+  struct Case {
+    double value;
+    const char* text;
+  };
+  const Case cases[] = {{70, "70"},      {0.1 + 0.2, "0.3"}, {1.0 / 3, "0.33333333333333"},
+                        {1e15, "1e+15"}, {-2.5, "-2.5"},     {123456789012345.0, "1.2345678901234e+14"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(savestore::numberText(c.value), c.text);
+}
+
+TEST(SaveFormat, WritesOneLinePerLeafAndNeverTheFileName) {
+  Node root;
+  root.set("audio", Node::text("all"));
+  root.set("twitchtoken", Node::falseValue());
+  root.set("_fileName", Node::text("slot.data"));
+  Node& stages = root.table("worlds").table("1").table("special");
+  stages.set("1", Node::text("true"));
+  stages.set("_fileName", Node::text("deep"));
+  root.table("worlds").set("os", Node::text("OS X"));
+  root.table("empty");
+
+  EXPECT_EQ(savestore::toText(root),
+            "audio=all\ntwitchtoken=false\nworlds.1.special.1=true\nworlds.os=OS X\n");
+  // What is written reads back as the same table, less the false leaf.
+  Node back = savestore::fromText(savestore::toText(root));
+  EXPECT_EQ(leafAt(back, {"worlds", "os"}), "OS X");
+  EXPECT_EQ(leafAt(back, {"twitchtoken"}), std::nullopt);
+  EXPECT_EQ(back.find("_fileName"), nullptr);
+}
+
+TEST(SaveStore, WritesEncipheredAndMakesTheGameFolder) {
+  TempDir dir;
+  platform::SaveFolder folder(dir.path());
+  Node root;
+  root.set("audio", Node::text("nomusic"));
+  ASSERT_TRUE(savestore::save(folder, root, "slot.data").ok);
+
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "quorvath"));
+  auto bytes = folder.readBytes("slot.data");
+  ASSERT_TRUE(bytes);
+  std::string raw(bytes->begin(), bytes->end());
+  EXPECT_EQ(raw.size(), std::string("audio=nomusic\n").size());
+  EXPECT_EQ(savestore::decipher(raw), "audio=nomusic\n");
+
+  auto tree = savestore::load(folder, "slot.data");
+  ASSERT_TRUE(tree);
+  EXPECT_EQ(tree->fileName, "slot.data");
+  EXPECT_EQ(leafAt(tree->table, {"audio"}), "nomusic");
+  EXPECT_FALSE(savestore::load(folder, "missing.data"));
+}
+
+TEST(SaveStore, ReportsAFolderThatCannotBeMade) {
+  TempDir dir;
+  // A root that does not exist: the folder "quorvath" cannot be made in it.
+  platform::SaveFolder gone(dir / "nowhere");
+  auto result = savestore::save(gone, Node(), "slot.data");
+  EXPECT_FALSE(result.ok);
+  EXPECT_EQ(result.error, "Unable to create save directory in " + (dir / "nowhere") + "!");
+}
+
+} // namespace
