@@ -1,19 +1,16 @@
 #include "platform/audio.h"
 
-#include <atomic>
-#include <thread>
+#include "platform/worker.h"
 
 namespace platform::audio {
 
-// One worker thread per queued item, each handing back one prepared stream.
-// The main thread takes the results in queue order.
+// One worker per queued item, each replying with one prepared stream. The
+// main thread takes the replies in queue order.
 struct Audio::LoaderState {
   struct Item {
     std::string path;
     Loader::OnLoaded onLoaded;
-    std::thread worker;
-    std::unique_ptr<PreparedStream> result; // written by the worker before done
-    std::atomic<bool> done{false};
+    std::unique_ptr<Channel<std::unique_ptr<PreparedStream>>> worker;
   };
 
   Audio* audio = nullptr;
@@ -27,39 +24,31 @@ struct Audio::LoaderState {
 
   void spawn(Item& item) {
     const Audio* a = audio;
-    item.worker = std::thread([a, &item] {
-      std::unique_ptr<PreparedStream> r;
-      try {
-        r = a->prepareStream(item.path);
-      } catch (...) {
-        r.reset();
-      }
-      if (!r) {
-        r = std::make_unique<PreparedStream>();
-        r->path = item.path;
-        r->error = item.path + ": could not be prepared";
-      }
-      item.result = std::move(r);
-      item.done.store(true, std::memory_order_release);
-    });
+    item.worker = spawnWorker<std::unique_ptr<PreparedStream>>(
+        [a, path = item.path]() -> std::optional<std::unique_ptr<PreparedStream>> {
+          auto r = a->prepareStream(path);
+          if (!r) return std::nullopt;
+          return r;
+        });
   }
 
   void joinAll() {
     for (auto& item : items)
-      if (item->worker.joinable()) item->worker.join();
+      item->worker.reset();
   }
 
   // Callbacks may drop the loader; the caller holds a strong reference so
   // this state outlives the loop, and `dropped` ends it.
   static void poll(const std::shared_ptr<LoaderState>& s) {
     if (!s->started || s->completed || s->dropped) return;
-    while (s->next < s->items.size() && s->items[s->next]->done.load(std::memory_order_acquire)) {
+    while (s->next < s->items.size() && s->items[s->next]->worker->done()) {
       Item& item = *s->items[s->next];
-      item.worker.join();
+      auto reply = item.worker->poll();
+      item.worker.reset();
       ++s->next;
-      std::unique_ptr<PreparedStream> prepared = std::move(item.result);
+      // A worker that failed outright counts as a file that failed.
       std::shared_ptr<Sound> sound;
-      if (prepared->error.empty()) sound = s->audio->finishStream(std::move(prepared));
+      if (reply && *reply && (*reply)->error.empty()) sound = s->audio->finishStream(std::move(*reply));
       ++s->loaded;
       auto onLoaded = std::move(item.onLoaded);
       if (onLoaded) onLoaded(std::move(sound));
