@@ -1,0 +1,60 @@
+#include "boards/continuation.h"
+
+#include "boards/board.h"
+#include "boards/dump.h"
+#include "states/piecestate.h"
+
+void Seq::run(Board& board) const {
+  for (const Continuation& step : steps)
+    ::run(step, board);
+}
+
+void Seq::dump(Dump& d) const {
+  std::string list = "[";
+  for (size_t i = 0; i < steps.size(); ++i) {
+    if (i) list += ", ";
+    list += ::dump(steps[i]);
+  }
+  list += "]";
+  d.raw("steps", list);
+}
+
+void Seq::refs(std::vector<PieceId>& out) const {
+  for (const Continuation& step : steps)
+    collectRefs(step, out);
+}
+
+void SetBareState::run(Board& board) const { board.piece(piece).state = std::make_shared<PieceState>(name); }
+
+void SetBareState::dump(Dump& d) const { d.field("piece", piece).field("name", name); }
+
+void Remove::run(Board& board) const { board.removeObject(piece); }
+
+void Remove::dump(Dump& d) const { d.field("piece", piece); }
+
+namespace {
+const char* altName(const Continuation::Alt& alt) {
+  struct Names {
+    const char* operator()(const Nothing&) const { return "Nothing"; }
+    const char* operator()(const Seq&) const { return "Seq"; }
+    const char* operator()(const SetBareState&) const { return "SetBareState"; }
+    const char* operator()(const Remove&) const { return "Remove"; }
+  };
+  return std::visit(Names{}, alt);
+}
+} // namespace
+
+void run(const Continuation& c, Board& board) {
+  const Continuation keep = c;
+  std::visit([&](const auto& a) { a.run(board); }, keep.alt);
+}
+
+std::string dump(const Continuation& c) {
+  Dump d;
+  std::visit([&](const auto& a) { a.dump(d); }, c.alt);
+  return std::string(altName(c.alt)) + "{" + d.text() + "}";
+}
+
+void collectRefs(const Continuation& c, std::vector<PieceId>& out) {
+  std::visit([&](const auto& a) { a.refs(out); }, c.alt);
+}

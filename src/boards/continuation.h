@@ -1,0 +1,70 @@
+// What happens when a movement, a push, a ride or a piece's sequence is over,
+// kept as data so that a copied stage carries its pending completions with
+// it. A continuation runs against the board it is given and, through that
+// board, its stage; it never holds a pointer.
+//
+// To add an alternative: a struct with run, dump and refs, listed in
+// Continuation::Alt. The set is closed and every visit is exhaustive.
+#pragma once
+
+#include "boards/pieceid.h"
+
+#include <concepts>
+#include <string>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+class Board;
+class Dump;
+struct Continuation;
+
+// Does nothing: the completion of a move nobody waits for.
+struct Nothing {
+  void run(Board&) const {}
+  void dump(Dump&) const {}
+  void refs(std::vector<PieceId>&) const {}
+};
+
+// Runs its steps in order.
+struct Seq {
+  std::vector<Continuation> steps;
+  void run(Board& board) const;
+  void dump(Dump& d) const;
+  void refs(std::vector<PieceId>& out) const;
+};
+
+// Installs a bare state of that name (no update, a label) on the piece.
+struct SetBareState {
+  PieceId piece;
+  std::string name;
+  void run(Board& board) const;
+  void dump(Dump& d) const;
+  void refs(std::vector<PieceId>& out) const { out.push_back(piece); }
+};
+
+// Takes the piece off the board.
+struct Remove {
+  PieceId piece;
+  void run(Board& board) const;
+  void dump(Dump& d) const;
+  void refs(std::vector<PieceId>& out) const { out.push_back(piece); }
+};
+
+struct Continuation {
+  using Alt = std::variant<Nothing, Seq, SetBareState, Remove>;
+  Alt alt;
+
+  Continuation() = default;
+  template <class T>
+  requires(!std::same_as<std::remove_cvref_t<T>, Continuation> && std::constructible_from<Alt, T>)
+      Continuation(T&& t)
+      : alt(std::forward<T>(t)) {}
+
+  bool empty() const { return std::holds_alternative<Nothing>(alt); }
+};
+
+// Runs a copy of `c`: a step may drop the state that holds `c`.
+void run(const Continuation& c, Board& board);
+std::string dump(const Continuation& c);
+void collectRefs(const Continuation& c, std::vector<PieceId>& out);

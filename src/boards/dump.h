@@ -1,0 +1,32 @@
+// Canonical text of board-side objects: one "name=value" field after another,
+// doubles in their shortest exact form, pieces by id, never an address. Two
+// objects that will play on alike dump alike.
+#pragma once
+
+#include "boards/pieceid.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+class Dump {
+public:
+  Dump& field(std::string_view name, double v);
+  Dump& field(std::string_view name, int v);
+  Dump& field(std::string_view name, bool v);
+  Dump& field(std::string_view name, std::string_view v);
+  Dump& field(std::string_view name, const char* v) { return field(name, std::string_view(v)); }
+  Dump& field(std::string_view name, PieceId v);
+  Dump& field(std::string_view name, std::optional<PieceId> v);
+  // A value already in canonical form (a nested dump).
+  Dump& raw(std::string_view name, std::string_view text);
+
+  const std::string& text() const { return out_; }
+
+  static std::string number(double v);
+  static std::string id(PieceId v);
+
+private:
+  void sep(std::string_view name);
+  std::string out_;
+};
