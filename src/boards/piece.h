@@ -13,6 +13,7 @@
 
 #include "boards/continuation.h"
 #include "boards/pieceid.h"
+#include "lib/anim.h"
 #include "states/piecestate.h"
 
 #include <cstdint>
@@ -24,7 +25,6 @@
 namespace platform::gfx {
 class Image;
 }
-class Animation; // sprite-sheet animation (lib/anim)
 class Board;
 class Dump;
 class Emitter; // particle emitter a piece carries (agents/emitter)
@@ -82,14 +82,14 @@ struct Neighbours {
 
 // The animation a piece shows now, with the sheet it is cut from.
 struct SheetAnimation {
-  const Animation* animation = nullptr;
+  const anim::Animation* animation = nullptr;
   std::shared_ptr<const platform::gfx::Image> sheet;
 };
 
 // A rectangle of a sprite sheet, in sheet pixels.
 struct SheetFrame {
   std::shared_ptr<const platform::gfx::Image> sheet;
-  int x = 0, y = 0, w = 0, h = 0;
+  anim::Rect rect;
 };
 
 enum class Hook : uint8_t {
