@@ -92,7 +92,7 @@ void Board::relayer(PieceId id, int layer) {
   putOn(id);
 }
 
-std::vector<PieceId> Board::getObjects(int x, int y, bool getcharacters) const {
+std::vector<PieceId> Board::getObjects(double x, double y, bool getcharacters) const {
   std::vector<PieceId> found;
   for (PieceId id : objects_) {
     const Piece& p = piece(id);
@@ -108,8 +108,10 @@ std::vector<PieceId> Board::getObjectsOfType(PieceType type) const {
   return found;
 }
 
-Collision Board::getColl(int x, int y) const {
-  std::optional<int> cell = collGrid.at(x, y);
+Collision Board::getColl(double x, double y) const {
+  if (x != std::floor(x) || y != std::floor(y) || std::abs(x) > 1e9 || std::abs(y) > 1e9)
+    return {Collision::Kind::OutOfBounds, 0, {}};
+  std::optional<int> cell = collGrid.at(int(x), int(y));
   if (!cell) return {Collision::Kind::OutOfBounds, 0, {}};
   if (*cell != 0) return {Collision::Kind::Obstacle, *cell, {}};
   for (PieceId id : objects_) {

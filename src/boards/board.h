@@ -118,10 +118,12 @@ public:
   void relayer(PieceId id, int layer);
 
   // Pieces standing exactly on the cell, in board order; heroes only when
-  // asked.
-  std::vector<PieceId> getObjects(int x, int y, bool getcharacters = false) const;
+  // asked. Coordinates compare exactly, so a moving piece stands nowhere.
+  std::vector<PieceId> getObjects(double x, double y, bool getcharacters = false) const;
   std::vector<PieceId> getObjectsOfType(PieceType type) const;
-  Collision getColl(int x, int y) const;
+  // A cell with no grid entry (outside, a hole, or a fractional index) is
+  // out of bounds.
+  Collision getColl(double x, double y) const;
   // Whether the answer is a piece of that kind; out of bounds and obstacles
   // match no kind.
   bool collIs(const Collision& c, PieceType type) const;

@@ -51,15 +51,16 @@ TEST_F(BoardTest, CollisionQueryFollowsItsFourSteps) {
 
   using K = Collision::Kind;
   struct Case {
-    int x, y;
+    double x, y;
     K kind;
     int tileId;
     PieceId piece;
   } cases[] = {
-      {-1, 0, K::OutOfBounds, 0, {}}, {0, -1, K::OutOfBounds, 0, {}}, {5, 0, K::OutOfBounds, 0, {}},
-      {0, 4, K::OutOfBounds, 0, {}},  {2, 2, K::OutOfBounds, 0, {}},  {3, 0, K::Obstacle, 9, {}},
-      {1, 1, K::Piece, 0, first},     {0, 3, K::Free, 0, {}},         {1, 3, K::Free, 0, {}},
-      {4, 3, K::Piece, 0, hero},      {0, 0, K::Free, 0, {}},         {2, 1, K::Free, 0, {}},
+      {-1, 0, K::OutOfBounds, 0, {}},  {0, -1, K::OutOfBounds, 0, {}}, {5, 0, K::OutOfBounds, 0, {}},
+      {0, 4, K::OutOfBounds, 0, {}},   {2, 2, K::OutOfBounds, 0, {}},  {3, 0, K::Obstacle, 9, {}},
+      {1, 1, K::Piece, 0, first},      {0, 3, K::Free, 0, {}},         {1, 3, K::Free, 0, {}},
+      {4, 3, K::Piece, 0, hero},       {0, 0, K::Free, 0, {}},         {2, 1, K::Free, 0, {}},
+      {0.5, 3, K::OutOfBounds, 0, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "cell " << c.x << "," << c.y);
@@ -101,6 +102,7 @@ TEST_F(BoardTest, GetObjectsFindsExactCellsInBoardOrderHeroesOnlyWhenAsked) {
   EXPECT_EQ(names(board.getObjects(2, 1)), (Names{"button", "gem"}));
   EXPECT_EQ(names(board.getObjects(2, 1, true)), (Names{"button", "hero", "gem"}));
   EXPECT_TRUE(board.getObjects(3, 1, true).empty());
+  EXPECT_EQ(names(board.getObjects(2.5, 1)), (Names{"halfway"}));
   EXPECT_EQ(names(board.getObjects(1, 2)), (Names{"elsewhere", "jar"}));
 
   // Once the half-way piece arrives it is found, last in board order.

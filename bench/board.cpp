@@ -1,0 +1,74 @@
+// One frame of a busy board: the update pass with its depth sort.
+#include "boards/board.h"
+#include "boards/boardmap.h"
+#include "boards/piece.h"
+#include "states/piecestate.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// The map's own tiles are measured with the map reader; here they cost
+// nothing.
+class StubMap : public BoardMap {
+public:
+  int width() const override { return 30; }
+  int height() const override { return 30; }
+  int tileWidth() const override { return 16; }
+  int tileHeight() const override { return 16; }
+  void draw() const override {}
+};
+
+// Walks up and down its column for ever, so the depth order keeps changing.
+class Pacing : public PieceState {
+public:
+  Pacing() : PieceState("moving") { totalTime = 1.3; }
+  double baseY = -1;
+  bool hasUpdate() const override { return true; }
+  void update(Piece& owner, double dt) override {
+    if (baseY < 0) baseY = owner.y;
+    time = std::fmod(time + dt, totalTime);
+    owner.y = baseY + 3 * std::sin(time / totalTime * 6.283185307179586);
+  }
+
+protected:
+  std::shared_ptr<PieceState> cloneImpl() const override { return std::make_shared<Pacing>(*this); }
+};
+
+class BenchPiece : public Piece {
+public:
+  void update(double dt) override { updateState(dt); }
+  void draw(int, int, double) override {}
+
+protected:
+  std::unique_ptr<Piece> cloneImpl() const override { return std::make_unique<BenchPiece>(*this); }
+};
+
+std::unique_ptr<Board> busyBoard() {
+  auto board = std::make_unique<Board>(std::make_shared<StubMap>());
+  board->collGrid = CollGrid(30, 30);
+  for (int i = 0; i < 300; ++i) {
+    auto p = std::make_unique<BenchPiece>();
+    p->x = (i * 7) % 30;
+    p->y = (i * 13) % 30;
+    p->layer = 1 + i % 6;
+    p->layerOffset = i % 5 == 0 ? 0.1 : 0;
+    if (i % 3 == 0) p->state = std::make_shared<Pacing>();
+    board->addObject(std::move(p));
+  }
+  return board;
+}
+
+void BM_BoardUpdate(benchmark::State& state) {
+  auto board = busyBoard();
+  for (auto _ : state) {
+    board->update(1.0 / 60);
+    benchmark::DoNotOptimize(board->layerobjs());
+  }
+}
+BENCHMARK(BM_BoardUpdate);
+
+} // namespace
