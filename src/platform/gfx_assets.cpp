@@ -1,0 +1,30 @@
+// Loading from the asset tree: kept apart from the rest of the layer.
+#include "platform/files.h"
+#include "platform/gfx.h"
+
+namespace platform::gfx {
+
+Result<const Image> Image::load(const AssetTree& assets, const std::string& path, Wrap wrap) {
+  const auto bytes = assets.readBytes(path);
+  if (!bytes) return {placeholder(path), path + ": image not found"};
+  return fromFileBytes(*bytes, path, wrap);
+}
+
+Result<const Font> Font::load(const AssetTree& assets, const std::string& path, int magnification,
+                              float lineFactor) {
+  const auto text = assets.readText(path);
+  if (!text) return {nullptr, path + ": font not found"};
+  return fromBDF(*text, path, magnification, lineFactor);
+}
+
+Result<const Image> Graphics::newImage(const AssetTree& assets, const std::string& path, Wrap wrap) {
+  return Image::load(assets, path, wrap);
+}
+
+Result<Shader> Graphics::newShader(const AssetTree& assets, const std::string& path) {
+  const auto text = assets.readText(path);
+  if (!text) return {nullptr, path + ": shader not found"};
+  return makeShader(path, *text);
+}
+
+} // namespace platform::gfx
