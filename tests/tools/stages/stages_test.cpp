@@ -1,0 +1,187 @@
+#include "stages.h"
+
+#include "lib/tmx/reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+const char* TILESETS = R"(tilesets
+tileset terrain 1 16x16 8 24
+tileset decor 1001 16x16 4 8
+tileset decor_tall 2001 16x32 4 4
+tileset events 3001 16x16 8
+)";
+
+const char* REGISTRY = R"(events
+0 core=start
+1 core=start2
+2 gem=1 jar=true
+)";
+
+const char* STAGE = R"(# a small stage
+size 4 3
+layer Under
+tile . none
+tile r decor 2 hv
+grid
+r...
+....
+...r
+layer Map
+tile . none
+tile # terrain 20
+tile f terrain 1
+tile F terrain 7 d
+grid
+####
+#fF.
+####
+layer Over
+tile . none
+tile T decor_tall 1 h
+grid
+....
+....
+.T..
+layer Events
+property dark true
+property nocurse false
+tile . none
+tile S event core=start
+tile g event jar=true gem=1
+grid
+....
+.Sg.
+....
+solution up left change
+)";
+
+stages::Tables tables() {
+  stages::Tables t = stages::readTilesets("art/stages/tilesets.txt", TILESETS);
+  t.events = stages::readRegistry("art/stages/events.txt", REGISTRY);
+  return t;
+}
+
+tmx::LoadResult readBack(const stages::Tables& t, const stages::StageOutput& map) {
+  tmx::MemorySource src;
+  for (const auto& o : stages::writeTilesets(t)) src.files[o.path] = o.bytes;
+  src.files[map.path] = map.bytes;
+  return tmx::load(src, map.path);
+}
+
+TEST(StageCompiler, ASourceReadsBackWithItsGridsAndProperties) {
+  stages::Tables t = tables();
+  stages::StageOutput out = stages::compileStage(t, "art/stages/1/1/map1.stage", STAGE);
+  EXPECT_EQ(out.path, "assets/worlds/1/1/map1.tmx");
+  EXPECT_NE(out.bytes.find("source=\"../../tiles/terrain.tsx\""), std::string::npos);
+  EXPECT_NE(out.bytes.find("infinite=\"0\""), std::string::npos);
+  EXPECT_NE(out.bytes.find("encoding=\"csv\""), std::string::npos);
+
+  tmx::LoadResult r = readBack(t, out);
+  ASSERT_TRUE(r.ok()) << r.error;
+  const tmx::Map& map = *r.map;
+  EXPECT_EQ(map.width, 4);
+  EXPECT_EQ(map.height, 3);
+  ASSERT_EQ(map.layers.size(), 4u);
+  EXPECT_EQ(map.layers[0].name(), "Under");
+  EXPECT_EQ(map.layers[1].name(), "Map");
+  EXPECT_EQ(map.layers[2].name(), "Over");
+  EXPECT_EQ(map.layers[3].name(), "Events");
+
+  const tmx::Layer& ground = map.layers[1];
+  const uint32_t expected[3][4] = {{20, 20, 20, 20}, {20, 1, 7 | tmx::FLIP_D, 0}, {20, 20, 20, 20}};
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(ground.raw(x, y), expected[y][x]) << x << "," << y;
+
+  std::optional<tmx::Tile> rug = map.layers[0].tile(0, 0);
+  ASSERT_TRUE(rug);
+  EXPECT_EQ(rug->id, 1003u);
+  EXPECT_EQ(rug->tileset->name, "decor");
+  EXPECT_EQ(rug->localId, 2);
+  EXPECT_TRUE(rug->flipH && rug->flipV && !rug->flipD);
+  std::optional<tmx::Tile> tall = map.layers[2].tile(1, 2);
+  ASSERT_TRUE(tall);
+  EXPECT_EQ(tall->tileset->tileHeight, 32);
+  EXPECT_TRUE(tall->flipH);
+
+  const tmx::Layer& events = map.layers[3];
+  EXPECT_TRUE(events.properties().present("dark"));
+  EXPECT_FALSE(events.properties().present("nocurse"));
+  EXPECT_EQ(events.tile(1, 1)->properties().text("core"), "start");
+  const tmx::Properties& both = events.tile(2, 1)->properties();
+  EXPECT_EQ(both.number("gem"), 1.0);
+  EXPECT_EQ(*both.get("jar"), tmx::PropertyValue(true));
+  EXPECT_EQ(map.properties.text("solution"), "up,left,change");
+
+  // The events tileset carries typed properties, so Tiled shows check boxes.
+  std::string tsx;
+  for (const auto& o : stages::writeTilesets(t))
+    if (o.path == "assets/worlds/tiles/events.tsx") tsx = o.bytes;
+  EXPECT_NE(tsx.find(R"(<property name="jar" type="bool" value="true"/>)"), std::string::npos);
+  EXPECT_NE(tsx.find(R"(<property name="gem" type="int" value="1"/>)"), std::string::npos);
+  EXPECT_NE(tsx.find("tilecount=\"3\""), std::string::npos);
+}
+
+TEST(StageCompiler, OutputIsDeterministic) {
+  stages::Tables t = tables();
+  EXPECT_EQ(stages::compileStage(t, "art/stages/1/1/map1.stage", STAGE).bytes,
+            stages::compileStage(tables(), "art/stages/1/1/map1.stage", STAGE).bytes);
+}
+
+TEST(StageCompiler, BadSourcesNameFileAndLine) {
+  struct Case {
+    const char* fault;
+    const char* from;
+    const char* to;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"ragged row", "#fF.\n", "#fF\n", "art/stages/x.stage:17: row has 3 cells, expected 4"},
+      {"unknown character", "#fF.\n", "#fZ.\n", "art/stages/x.stage:17: unknown character 'Z' in layer 'Map'"},
+      {"missing layer", "layer Events", "layer Things", "art/stages/x.stage:36: no 'Events' layer"},
+      {"not in the registry", "tile g event jar=true gem=1", "tile g event jar=true gem=2",
+       "art/stages/x.stage:31: this property combination is not in the events registry"},
+      {"unknown tileset", "tile r decor 2 hv", "tile r rugs 2 hv", "art/stages/x.stage:5: unknown tileset 'rugs'"},
+      {"bad flip", "tile r decor 2 hv", "tile r decor 2 x", "art/stages/x.stage:5: flips are h, v and d, not 'x'"},
+      {"terrain id out of range", "tile # terrain 20", "tile # terrain 25",
+       "art/stages/x.stage:12: 25 is out of range 1 to 24"},
+      {"short grid", "....\n.Sg.\n....\nsolution up left change\n", "....\n.Sg.\n",
+       "art/stages/x.stage:32: the grid needs 3 rows"},
+      {"not a move", "solution up left change", "solution up jump",
+       "art/stages/x.stage:36: 'jump' is not a move"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    std::string text = STAGE;
+    size_t at = text.find(c.from);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, std::strlen(c.from), c.to);
+    try {
+      stages::compileStage(tables(), "art/stages/x.stage", text);
+      ADD_FAILURE() << "accepted";
+    } catch (const stages::StageError& e) {
+      EXPECT_EQ(std::string(e.what()), c.error);
+    }
+  }
+}
+
+TEST(StageCompiler, BadRegistriesAreRefused) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"events\n1 core=start\n", "art/stages/events.txt:2: tile index 1 out of order (next is 0)"},
+      {"events\n0 core=start\n1 core=start\n", "art/stages/events.txt:3: this property set is already in the registry"},
+      {"events\n0 core\n", "art/stages/events.txt:2: 'core' is not NAME=VALUE"},
+  };
+  for (const auto& [text, error] : cases) {
+    try {
+      stages::readRegistry("art/stages/events.txt", text);
+      ADD_FAILURE() << text;
+    } catch (const stages::StageError& e) {
+      EXPECT_EQ(std::string(e.what()), error);
+    }
+  }
+}
+
+} // namespace

@@ -1,0 +1,436 @@
+#include "stages.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace stages {
+
+namespace {
+
+struct SourceLine {
+  int number;
+  std::string text;
+};
+
+std::vector<SourceLine> splitLines(const std::string& text) {
+  std::vector<SourceLine> lines;
+  std::istringstream in(text);
+  std::string line;
+  int n = 0;
+  while (std::getline(in, line)) {
+    ++n;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back({n, line});
+  }
+  return lines;
+}
+
+std::vector<std::string> words(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  std::string w;
+  while (in >> w) out.push_back(w);
+  return out;
+}
+
+bool isDirective(const std::vector<std::string>& w) { return !w.empty() && w[0][0] != '#'; }
+
+int toInt(const std::string& file, int line, const std::string& word, int low, int high) {
+  size_t used = 0;
+  int v = 0;
+  try {
+    v = std::stoi(word, &used);
+  } catch (...) {
+    used = 0;
+  }
+  if (used != word.size() || word.empty()) throw StageError(file, line, "'" + word + "' is not a whole number");
+  if (v < low || v > high)
+    throw StageError(file, line, word + " is out of range " + std::to_string(low) + " to " + std::to_string(high));
+  return v;
+}
+
+std::string escape(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    switch (c) {
+    case '&': out += "&amp;"; break;
+    case '<': out += "&lt;"; break;
+    case '>': out += "&gt;"; break;
+    case '"': out += "&quot;"; break;
+    default: out += c;
+    }
+  }
+  return out;
+}
+
+bool isWhole(const std::string& s) {
+  size_t i = s[0] == '-' ? 1 : 0;
+  if (i == s.size()) return false;
+  return std::all_of(s.begin() + long(i), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool isDecimal(const std::string& s) {
+  size_t dot = s.find('.');
+  if (dot == std::string::npos) return isWhole(s);
+  std::string whole = s.substr(0, dot), fraction = s.substr(dot + 1);
+  return isWhole(whole) && !fraction.empty() &&
+         std::all_of(fraction.begin(), fraction.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Tiled's type for a value, so the editor shows flags as check boxes.
+std::string typeAttr(const std::string& v) {
+  if (v == "true" || v == "false") return " type=\"bool\"";
+  if (isWhole(v)) return " type=\"int\"";
+  if (isDecimal(v)) return " type=\"float\"";
+  return "";
+}
+
+std::string property(const std::string& indent, const std::string& name, const std::string& value) {
+  return indent + "<property name=\"" + escape(name) + "\"" + typeAttr(value) + " value=\"" + escape(value) +
+         "\"/>\n";
+}
+
+std::pair<std::string, std::string> splitProperty(const std::string& file, int line, const std::string& word) {
+  size_t eq = word.find('=');
+  if (eq == std::string::npos || eq == 0 || eq + 1 == word.size())
+    throw StageError(file, line, "'" + word + "' is not NAME=VALUE");
+  return {word.substr(0, eq), word.substr(eq + 1)};
+}
+
+const char* TILED_HEADER = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+
+} // namespace
+
+std::string EventTile::label() const {
+  std::string out;
+  for (const auto& [name, value] : properties) {
+    if (!out.empty()) out += ' ';
+    out += value == "true" ? name : name + "=" + value;
+  }
+  return out;
+}
+
+const EventTile* Registry::find(std::vector<std::pair<std::string, std::string>> properties) const {
+  std::sort(properties.begin(), properties.end());
+  for (const EventTile& t : tiles) {
+    auto own = t.properties;
+    std::sort(own.begin(), own.end());
+    if (own == properties) return &t;
+  }
+  return nullptr;
+}
+
+const TilesetInfo* Tables::tileset(const std::string& name) const {
+  for (const auto& t : tilesets)
+    if (t.name == name) return &t;
+  return nullptr;
+}
+
+Tables readTilesets(const std::string& file, const std::string& text) {
+  Tables tables;
+  bool kindSeen = false;
+  for (const SourceLine& l : splitLines(text)) {
+    auto w = words(l.text);
+    if (!isDirective(w)) continue;
+    if (!kindSeen) {
+      if (w[0] != "tilesets") throw StageError(file, l.number, "expected 'tilesets'");
+      kindSeen = true;
+      continue;
+    }
+    // tileset NAME FIRSTGID WxH COLUMNS [COUNT]
+    if (w[0] != "tileset" || w.size() < 5 || w.size() > 6)
+      throw StageError(file, l.number, "expected 'tileset NAME FIRSTGID WxH COLUMNS [COUNT]'");
+    TilesetInfo t;
+    t.name = w[1];
+    t.firstGid = uint32_t(toInt(file, l.number, w[2], 1, 0x0FFFFFFF));
+    size_t x = w[3].find('x');
+    if (x == std::string::npos) throw StageError(file, l.number, "tile size must read WxH");
+    t.tileWidth = toInt(file, l.number, w[3].substr(0, x), 1, 256);
+    t.tileHeight = toInt(file, l.number, w[3].substr(x + 1), 1, 256);
+    t.columns = toInt(file, l.number, w[4], 1, 256);
+    t.tileCount = w.size() == 6 ? toInt(file, l.number, w[5], 1, 65536) : 0;
+    if (t.tileCount == 0 && t.name != "events") throw StageError(file, l.number, "tile count missing");
+    if (tables.tileset(t.name)) throw StageError(file, l.number, "tileset '" + t.name + "' given twice");
+    if (!tables.tilesets.empty() && tables.tilesets.back().firstGid >= t.firstGid)
+      throw StageError(file, l.number, "first ids must ascend");
+    tables.tilesets.push_back(t);
+  }
+  if (!tables.tileset("terrain") || tables.tileset("terrain")->firstGid != 1)
+    throw StageError(file, 1, "the terrain tileset must start at id 1");
+  if (!tables.tileset("events")) throw StageError(file, 1, "no events tileset");
+  for (size_t i = 0; i + 1 < tables.tilesets.size(); ++i) {
+    const TilesetInfo& t = tables.tilesets[i];
+    if (t.tileCount && t.firstGid + uint32_t(t.tileCount) > tables.tilesets[i + 1].firstGid)
+      throw StageError(file, 1, "tileset '" + t.name + "' runs into the next one's ids");
+  }
+  return tables;
+}
+
+Registry readRegistry(const std::string& file, const std::string& text) {
+  Registry reg;
+  bool kindSeen = false;
+  for (const SourceLine& l : splitLines(text)) {
+    auto w = words(l.text);
+    if (!isDirective(w)) continue;
+    if (!kindSeen) {
+      if (w[0] != "events") throw StageError(file, l.number, "expected 'events'");
+      kindSeen = true;
+      continue;
+    }
+    EventTile t;
+    t.index = toInt(file, l.number, w[0], 0, 65535);
+    if (t.index != int(reg.tiles.size()))
+      throw StageError(file, l.number, "tile index " + w[0] + " out of order (next is " +
+                                           std::to_string(reg.tiles.size()) + ")");
+    if (w.size() < 2) throw StageError(file, l.number, "a tile needs at least one property");
+    for (size_t i = 1; i < w.size(); ++i) {
+      auto p = splitProperty(file, l.number, w[i]);
+      for (const auto& q : t.properties)
+        if (q.first == p.first) throw StageError(file, l.number, "property '" + p.first + "' given twice");
+      t.properties.push_back(p);
+    }
+    if (reg.find(t.properties)) throw StageError(file, l.number, "this property set is already in the registry");
+    reg.tiles.push_back(std::move(t));
+  }
+  if (!kindSeen) throw StageError(file, 1, "expected 'events'");
+  return reg;
+}
+
+namespace {
+
+struct LegendEntry {
+  uint32_t gid = 0; // with flip bits
+};
+
+struct LayerSource {
+  std::string name;
+  int line = 0;
+  std::vector<std::pair<std::string, std::string>> properties;
+  std::map<char, LegendEntry> legend;
+  std::vector<uint32_t> cells;
+  bool hasGrid = false;
+};
+
+uint32_t flipBits(const std::string& file, int line, const std::string& word) {
+  uint32_t bits = 0;
+  for (char c : word) {
+    if (c == 'h') bits |= 0x80000000u;
+    else if (c == 'v') bits |= 0x40000000u;
+    else if (c == 'd') bits |= 0x20000000u;
+    else throw StageError(file, line, "flips are h, v and d, not '" + word + "'");
+  }
+  return bits;
+}
+
+// "art/stages/1/1/map1.stage" -> "assets/worlds/1/1/map1.tmx"
+std::string outputPath(const std::string& file) {
+  std::string rest = file;
+  const std::string prefix = "art/stages/";
+  if (rest.rfind(prefix, 0) == 0) rest = rest.substr(prefix.size());
+  size_t dot = rest.rfind(".stage");
+  if (dot != std::string::npos) rest = rest.substr(0, dot);
+  return "assets/worlds/" + rest + ".tmx";
+}
+
+// From the folder of `from` to `to`, both tree paths.
+std::string relativePath(const std::string& from, const std::string& to) {
+  fs::path base = fs::path(from).parent_path();
+  return fs::path(to).lexically_relative(base).generic_string();
+}
+
+std::string tsxPath(const std::string& name) { return "assets/worlds/tiles/" + name + ".tsx"; }
+
+int eventCount(const Tables& t) { return int(t.events.tiles.size()); }
+
+int tileCount(const Tables& tables, const TilesetInfo& t) {
+  return t.name == "events" ? std::max(1, eventCount(tables)) : t.tileCount;
+}
+
+} // namespace
+
+StageOutput compileStage(const Tables& tables, const std::string& file, const std::string& text) {
+  int width = 0, height = 0;
+  std::vector<LayerSource> layers;
+  std::vector<std::string> solution;
+  auto lines = splitLines(text);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const SourceLine& l = lines[i];
+    auto w = words(l.text);
+    if (!isDirective(w)) continue;
+    const std::string& what = w[0];
+    if (what == "size") {
+      if (w.size() != 3) throw StageError(file, l.number, "expected 'size W H'");
+      if (width) throw StageError(file, l.number, "size given twice");
+      width = toInt(file, l.number, w[1], 1, 256);
+      height = toInt(file, l.number, w[2], 1, 256);
+    } else if (what == "layer") {
+      if (w.size() != 2) throw StageError(file, l.number, "expected 'layer NAME'");
+      if (!width) throw StageError(file, l.number, "size must come before the layers");
+      for (const auto& other : layers)
+        if (other.name == w[1]) throw StageError(file, l.number, "layer '" + w[1] + "' given twice");
+      layers.push_back(LayerSource{w[1], l.number, {}, {}, {}, false});
+    } else if (what == "property" || what == "tile" || what == "grid") {
+      if (layers.empty()) throw StageError(file, l.number, "'" + what + "' before any layer");
+      LayerSource& layer = layers.back();
+      if (what == "property") {
+        if (w.size() != 3) throw StageError(file, l.number, "expected 'property NAME VALUE'");
+        layer.properties.emplace_back(w[1], w[2]);
+      } else if (what == "tile") {
+        if (w.size() < 3 || w[1].size() != 1) throw StageError(file, l.number, "expected 'tile C KIND ...'");
+        char c = w[1][0];
+        if (layer.legend.count(c)) throw StageError(file, l.number, std::string("'") + c + "' given twice");
+        LegendEntry e;
+        if (w[2] == "none") {
+          if (w.size() != 3) throw StageError(file, l.number, "'none' takes nothing more");
+        } else if (w[2] == "event") {
+          std::vector<std::pair<std::string, std::string>> props;
+          for (size_t k = 3; k < w.size(); ++k) props.push_back(splitProperty(file, l.number, w[k]));
+          if (props.empty()) throw StageError(file, l.number, "an event tile needs its properties");
+          const EventTile* t = tables.events.find(props);
+          if (!t) throw StageError(file, l.number, "this property combination is not in the events registry");
+          e.gid = tables.tileset("events")->firstGid + uint32_t(t->index);
+        } else {
+          const TilesetInfo* ts = tables.tileset(w[2]);
+          if (!ts || ts->name == "events") throw StageError(file, l.number, "unknown tileset '" + w[2] + "'");
+          if (w.size() < 4 || w.size() > 5) throw StageError(file, l.number, "expected 'tile C TILESET N [hvd]'");
+          if (ts->name == "terrain") {
+            int id = toInt(file, l.number, w[3], 1, ts->tileCount);
+            e.gid = uint32_t(id);
+          } else {
+            int index = toInt(file, l.number, w[3], 0, ts->tileCount - 1);
+            e.gid = ts->firstGid + uint32_t(index);
+          }
+          if (w.size() == 5) e.gid |= flipBits(file, l.number, w[4]);
+        }
+        layer.legend[c] = e;
+      } else {
+        if (w.size() != 1) throw StageError(file, l.number, "'grid' takes nothing more");
+        if (layer.hasGrid) throw StageError(file, l.number, "a second grid for layer '" + layer.name + "'");
+        layer.hasGrid = true;
+        for (int row = 0; row < height; ++row) {
+          if (++i >= lines.size()) throw StageError(file, l.number, "the grid needs " + std::to_string(height) + " rows");
+          const SourceLine& r = lines[i];
+          if (int(r.text.size()) != width)
+            throw StageError(file, r.number, "row has " + std::to_string(r.text.size()) + " cells, expected " +
+                                                 std::to_string(width));
+          for (char c : r.text) {
+            auto it = layer.legend.find(c);
+            if (it == layer.legend.end())
+              throw StageError(file, r.number, std::string("unknown character '") + c + "' in layer '" +
+                                                   layer.name + "'");
+            layer.cells.push_back(it->second.gid);
+          }
+        }
+      }
+    } else if (what == "solution") {
+      for (size_t k = 1; k < w.size(); ++k) {
+        const std::string& m = w[k];
+        if (m != "up" && m != "down" && m != "left" && m != "right" && m != "change")
+          throw StageError(file, l.number, "'" + m + "' is not a move");
+        solution.push_back(m);
+      }
+    } else {
+      throw StageError(file, l.number, "unknown line '" + what + "'");
+    }
+  }
+  if (!width) throw StageError(file, 1, "no size");
+  for (const auto& layer : layers)
+    if (!layer.hasGrid) throw StageError(file, layer.line, "layer '" + layer.name + "' has no grid");
+  for (const char* needed : {"Map", "Events"}) {
+    bool found = std::any_of(layers.begin(), layers.end(), [&](const auto& l) { return l.name == needed; });
+    if (!found) throw StageError(file, int(lines.size()), std::string("no '") + needed + "' layer");
+  }
+
+  StageOutput out;
+  out.path = outputPath(file);
+  std::ostringstream x;
+  x << TILED_HEADER;
+  x << "<map version=\"1.8\" tiledversion=\"1.8.2\" orientation=\"orthogonal\" renderorder=\"right-down\" width=\""
+    << width << "\" height=\"" << height << "\" tilewidth=\"16\" tileheight=\"16\" infinite=\"0\" nextlayerid=\""
+    << layers.size() + 1 << "\" nextobjectid=\"1\">\n";
+  if (!solution.empty()) {
+    std::string joined;
+    for (const auto& m : solution) joined += (joined.empty() ? "" : ",") + m;
+    x << " <properties>\n" << property("  ", "solution", joined) << " </properties>\n";
+  }
+  for (const TilesetInfo& t : tables.tilesets)
+    x << " <tileset firstgid=\"" << t.firstGid << "\" source=\"" << relativePath(out.path, tsxPath(t.name))
+      << "\"/>\n";
+  int id = 1;
+  for (const LayerSource& layer : layers) {
+    x << " <layer id=\"" << id++ << "\" name=\"" << escape(layer.name) << "\" width=\"" << width << "\" height=\""
+      << height << "\">\n";
+    if (!layer.properties.empty()) {
+      x << "  <properties>\n";
+      for (const auto& [name, value] : layer.properties) x << property("   ", name, value);
+      x << "  </properties>\n";
+    }
+    x << "  <data encoding=\"csv\">\n";
+    for (int row = 0; row < height; ++row) {
+      for (int col = 0; col < width; ++col) {
+        x << layer.cells[size_t(row) * size_t(width) + size_t(col)];
+        if (col + 1 < width || row + 1 < height) x << ',';
+      }
+      x << '\n';
+    }
+    x << "</data>\n </layer>\n";
+  }
+  x << "</map>\n";
+  out.bytes = x.str();
+  return out;
+}
+
+std::vector<StageOutput> writeTilesets(const Tables& tables) {
+  std::vector<StageOutput> outs;
+  for (const TilesetInfo& t : tables.tilesets) {
+    int count = tileCount(tables, t);
+    int rows = (count + t.columns - 1) / t.columns;
+    std::ostringstream x;
+    x << TILED_HEADER;
+    x << "<tileset version=\"1.8\" tiledversion=\"1.8.2\" name=\"" << t.name << "\" tilewidth=\"" << t.tileWidth
+      << "\" tileheight=\"" << t.tileHeight << "\" tilecount=\"" << count << "\" columns=\"" << t.columns
+      << "\">\n";
+    x << " <image source=\"" << t.name << ".png\" width=\"" << t.columns * t.tileWidth << "\" height=\""
+      << rows * t.tileHeight << "\"/>\n";
+    if (t.name == "events") {
+      for (const EventTile& e : tables.events.tiles) {
+        x << " <tile id=\"" << e.index << "\">\n  <properties>\n";
+        for (const auto& [name, value] : e.properties) x << property("   ", name, value);
+        x << "  </properties>\n </tile>\n";
+      }
+    }
+    x << "</tileset>\n";
+    outs.push_back({tsxPath(t.name), x.str()});
+  }
+  return outs;
+}
+
+std::vector<StageOutput> compileAll(const fs::path& artDir, Tables* tablesOut) {
+  auto readFile = [](const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) throw StageError(p.generic_string(), 0, "cannot read");
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  };
+  fs::path dir = artDir / "stages";
+  Tables tables = readTilesets("art/stages/tilesets.txt", readFile(dir / "tilesets.txt"));
+  tables.events = readRegistry("art/stages/events.txt", readFile(dir / "events.txt"));
+  std::vector<StageOutput> outs = writeTilesets(tables);
+  std::vector<fs::path> sources;
+  for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator(); ++it)
+    if (it->is_regular_file() && it->path().extension() == ".stage") sources.push_back(it->path());
+  std::sort(sources.begin(), sources.end());
+  for (const fs::path& p : sources) {
+    std::string name = "art/" + p.lexically_relative(artDir).generic_string();
+    outs.push_back(compileStage(tables, name, readFile(p)));
+  }
+  std::sort(outs.begin(), outs.end(), [](const auto& a, const auto& b) { return a.path < b.path; });
+  if (tablesOut) *tablesOut = tables;
+  return outs;
+}
+
+} // namespace stages
