@@ -32,7 +32,8 @@ std::vector<std::string> words(const std::string& text) {
   std::vector<std::string> out;
   std::istringstream in(text);
   std::string w;
-  while (in >> w) out.push_back(w);
+  while (in >> w)
+    out.push_back(w);
   return out;
 }
 
@@ -46,9 +47,11 @@ int toInt(const std::string& file, int line, const std::string& word, int low, i
   } catch (...) {
     used = 0;
   }
-  if (used != word.size() || word.empty()) throw StageError(file, line, "'" + word + "' is not a whole number");
+  if (used != word.size() || word.empty())
+    throw StageError(file, line, "'" + word + "' is not a whole number");
   if (v < low || v > high)
-    throw StageError(file, line, word + " is out of range " + std::to_string(low) + " to " + std::to_string(high));
+    throw StageError(file, line,
+                     word + " is out of range " + std::to_string(low) + " to " + std::to_string(high));
   return v;
 }
 
@@ -56,11 +59,20 @@ std::string escape(const std::string& s) {
   std::string out;
   for (char c : s) {
     switch (c) {
-    case '&': out += "&amp;"; break;
-    case '<': out += "&lt;"; break;
-    case '>': out += "&gt;"; break;
-    case '"': out += "&quot;"; break;
-    default: out += c;
+    case '&':
+      out += "&amp;";
+      break;
+    case '<':
+      out += "&lt;";
+      break;
+    case '>':
+      out += "&gt;";
+      break;
+    case '"':
+      out += "&quot;";
+      break;
+    default:
+      out += c;
     }
   }
   return out;
@@ -93,7 +105,8 @@ std::string property(const std::string& indent, const std::string& name, const s
          "\"/>\n";
 }
 
-std::pair<std::string, std::string> splitProperty(const std::string& file, int line, const std::string& word) {
+std::pair<std::string, std::string> splitProperty(const std::string& file, int line,
+                                                  const std::string& word) {
   size_t eq = word.find('=');
   if (eq == std::string::npos || eq == 0 || eq + 1 == word.size())
     throw StageError(file, line, "'" + word + "' is not NAME=VALUE");
@@ -103,15 +116,6 @@ std::pair<std::string, std::string> splitProperty(const std::string& file, int l
 const char* TILED_HEADER = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 
 } // namespace
-
-std::string EventTile::label() const {
-  std::string out;
-  for (const auto& [name, value] : properties) {
-    if (!out.empty()) out += ' ';
-    out += value == "true" ? name : name + "=" + value;
-  }
-  return out;
-}
 
 const EventTile* Registry::find(std::vector<std::pair<std::string, std::string>> properties) const {
   std::sort(properties.begin(), properties.end());
@@ -182,17 +186,22 @@ Registry readRegistry(const std::string& file, const std::string& text) {
     }
     EventTile t;
     t.index = toInt(file, l.number, w[0], 0, 65535);
+    t.line = l.number;
     if (t.index != int(reg.tiles.size()))
-      throw StageError(file, l.number, "tile index " + w[0] + " out of order (next is " +
-                                           std::to_string(reg.tiles.size()) + ")");
-    if (w.size() < 2) throw StageError(file, l.number, "a tile needs at least one property");
-    for (size_t i = 1; i < w.size(); ++i) {
+      throw StageError(file, l.number,
+                       "tile index " + w[0] + " out of order (next is " + std::to_string(reg.tiles.size()) +
+                           ")");
+    if (w.size() < 3) throw StageError(file, l.number, "expected 'INDEX LABEL NAME=VALUE...'");
+    if (w[1].find('=') != std::string::npos) throw StageError(file, l.number, "a tile needs a label");
+    t.label = w[1];
+    for (size_t i = 2; i < w.size(); ++i) {
       auto p = splitProperty(file, l.number, w[i]);
       for (const auto& q : t.properties)
         if (q.first == p.first) throw StageError(file, l.number, "property '" + p.first + "' given twice");
       t.properties.push_back(p);
     }
-    if (reg.find(t.properties)) throw StageError(file, l.number, "this property set is already in the registry");
+    if (reg.find(t.properties))
+      throw StageError(file, l.number, "this property set is already in the registry");
     reg.tiles.push_back(std::move(t));
   }
   if (!kindSeen) throw StageError(file, 1, "expected 'events'");
@@ -217,10 +226,14 @@ struct LayerSource {
 uint32_t flipBits(const std::string& file, int line, const std::string& word) {
   uint32_t bits = 0;
   for (char c : word) {
-    if (c == 'h') bits |= 0x80000000u;
-    else if (c == 'v') bits |= 0x40000000u;
-    else if (c == 'd') bits |= 0x20000000u;
-    else throw StageError(file, line, "flips are h, v and d, not '" + word + "'");
+    if (c == 'h')
+      bits |= 0x80000000u;
+    else if (c == 'v')
+      bits |= 0x40000000u;
+    else if (c == 'd')
+      bits |= 0x20000000u;
+    else
+      throw StageError(file, line, "flips are h, v and d, not '" + word + "'");
   }
   return bits;
 }
@@ -287,7 +300,8 @@ StageOutput compileStage(const Tables& tables, const std::string& file, const st
           if (w.size() != 3) throw StageError(file, l.number, "'none' takes nothing more");
         } else if (w[2] == "event") {
           std::vector<std::pair<std::string, std::string>> props;
-          for (size_t k = 3; k < w.size(); ++k) props.push_back(splitProperty(file, l.number, w[k]));
+          for (size_t k = 3; k < w.size(); ++k)
+            props.push_back(splitProperty(file, l.number, w[k]));
           if (props.empty()) throw StageError(file, l.number, "an event tile needs its properties");
           const EventTile* t = tables.events.find(props);
           if (!t) throw StageError(file, l.number, "this property combination is not in the events registry");
@@ -295,7 +309,8 @@ StageOutput compileStage(const Tables& tables, const std::string& file, const st
         } else {
           const TilesetInfo* ts = tables.tileset(w[2]);
           if (!ts || ts->name == "events") throw StageError(file, l.number, "unknown tileset '" + w[2] + "'");
-          if (w.size() < 4 || w.size() > 5) throw StageError(file, l.number, "expected 'tile C TILESET N [hvd]'");
+          if (w.size() < 4 || w.size() > 5)
+            throw StageError(file, l.number, "expected 'tile C TILESET N [hvd]'");
           if (ts->name == "terrain") {
             int id = toInt(file, l.number, w[3], 1, ts->tileCount);
             e.gid = uint32_t(id);
@@ -311,16 +326,18 @@ StageOutput compileStage(const Tables& tables, const std::string& file, const st
         if (layer.hasGrid) throw StageError(file, l.number, "a second grid for layer '" + layer.name + "'");
         layer.hasGrid = true;
         for (int row = 0; row < height; ++row) {
-          if (++i >= lines.size()) throw StageError(file, l.number, "the grid needs " + std::to_string(height) + " rows");
+          if (++i >= lines.size())
+            throw StageError(file, l.number, "the grid needs " + std::to_string(height) + " rows");
           const SourceLine& r = lines[i];
           if (int(r.text.size()) != width)
-            throw StageError(file, r.number, "row has " + std::to_string(r.text.size()) + " cells, expected " +
-                                                 std::to_string(width));
+            throw StageError(file, r.number,
+                             "row has " + std::to_string(r.text.size()) + " cells, expected " +
+                                 std::to_string(width));
           for (char c : r.text) {
             auto it = layer.legend.find(c);
             if (it == layer.legend.end())
-              throw StageError(file, r.number, std::string("unknown character '") + c + "' in layer '" +
-                                                   layer.name + "'");
+              throw StageError(file, r.number,
+                               std::string("unknown character '") + c + "' in layer '" + layer.name + "'");
             layer.cells.push_back(it->second.gid);
           }
         }
@@ -348,12 +365,15 @@ StageOutput compileStage(const Tables& tables, const std::string& file, const st
   out.path = outputPath(file);
   std::ostringstream x;
   x << TILED_HEADER;
-  x << "<map version=\"1.8\" tiledversion=\"1.8.2\" orientation=\"orthogonal\" renderorder=\"right-down\" width=\""
-    << width << "\" height=\"" << height << "\" tilewidth=\"16\" tileheight=\"16\" infinite=\"0\" nextlayerid=\""
-    << layers.size() + 1 << "\" nextobjectid=\"1\">\n";
+  x << "<map version=\"1.8\" tiledversion=\"1.8.2\" orientation=\"orthogonal\" renderorder=\"right-down\" "
+       "width=\""
+    << width << "\" height=\"" << height
+    << "\" tilewidth=\"16\" tileheight=\"16\" infinite=\"0\" nextlayerid=\"" << layers.size() + 1
+    << "\" nextobjectid=\"1\">\n";
   if (!solution.empty()) {
     std::string joined;
-    for (const auto& m : solution) joined += (joined.empty() ? "" : ",") + m;
+    for (const auto& m : solution)
+      joined += (joined.empty() ? "" : ",") + m;
     x << " <properties>\n" << property("  ", "solution", joined) << " </properties>\n";
   }
   for (const TilesetInfo& t : tables.tilesets)
@@ -361,11 +381,12 @@ StageOutput compileStage(const Tables& tables, const std::string& file, const st
       << "\"/>\n";
   int id = 1;
   for (const LayerSource& layer : layers) {
-    x << " <layer id=\"" << id++ << "\" name=\"" << escape(layer.name) << "\" width=\"" << width << "\" height=\""
-      << height << "\">\n";
+    x << " <layer id=\"" << id++ << "\" name=\"" << escape(layer.name) << "\" width=\"" << width
+      << "\" height=\"" << height << "\">\n";
     if (!layer.properties.empty()) {
       x << "  <properties>\n";
-      for (const auto& [name, value] : layer.properties) x << property("   ", name, value);
+      for (const auto& [name, value] : layer.properties)
+        x << property("   ", name, value);
       x << "  </properties>\n";
     }
     x << "  <data encoding=\"csv\">\n";
@@ -390,15 +411,16 @@ std::vector<StageOutput> writeTilesets(const Tables& tables) {
     int rows = (count + t.columns - 1) / t.columns;
     std::ostringstream x;
     x << TILED_HEADER;
-    x << "<tileset version=\"1.8\" tiledversion=\"1.8.2\" name=\"" << t.name << "\" tilewidth=\"" << t.tileWidth
-      << "\" tileheight=\"" << t.tileHeight << "\" tilecount=\"" << count << "\" columns=\"" << t.columns
-      << "\">\n";
+    x << "<tileset version=\"1.8\" tiledversion=\"1.8.2\" name=\"" << t.name << "\" tilewidth=\""
+      << t.tileWidth << "\" tileheight=\"" << t.tileHeight << "\" tilecount=\"" << count << "\" columns=\""
+      << t.columns << "\">\n";
     x << " <image source=\"" << t.name << ".png\" width=\"" << t.columns * t.tileWidth << "\" height=\""
       << rows * t.tileHeight << "\"/>\n";
     if (t.name == "events") {
       for (const EventTile& e : tables.events.tiles) {
         x << " <tile id=\"" << e.index << "\">\n  <properties>\n";
-        for (const auto& [name, value] : e.properties) x << property("   ", name, value);
+        for (const auto& [name, value] : e.properties)
+          x << property("   ", name, value);
         x << "  </properties>\n </tile>\n";
       }
     }
@@ -406,6 +428,94 @@ std::vector<StageOutput> writeTilesets(const Tables& tables) {
     outs.push_back({tsxPath(t.name), x.str()});
   }
   return outs;
+}
+
+namespace {
+
+struct BdfGlyph {
+  int advance = 0, w = 0, h = 0, xoff = 0, yoff = 0;
+  std::vector<std::string> rows; // hex
+  bool ink(int x, int y) const {
+    int digit = x / 4;
+    if (y >= int(rows.size()) || digit >= int(rows[size_t(y)].size())) return false;
+    int v = std::stoi(rows[size_t(y)].substr(size_t(digit), 1), nullptr, 16);
+    return (v >> (3 - x % 4)) & 1;
+  }
+};
+
+std::map<uint32_t, BdfGlyph> readBdf(const std::string& bdf) {
+  std::map<uint32_t, BdfGlyph> glyphs;
+  std::istringstream in(bdf);
+  std::string line;
+  BdfGlyph g;
+  uint32_t code = 0;
+  bool bitmap = false;
+  while (std::getline(in, line)) {
+    auto w = words(line);
+    if (w.empty()) continue;
+    if (w[0] == "STARTCHAR")
+      g = BdfGlyph{}, bitmap = false;
+    else if (w[0] == "ENCODING" && w.size() > 1)
+      code = uint32_t(std::stoul(w[1]));
+    else if (w[0] == "DWIDTH" && w.size() > 1)
+      g.advance = std::stoi(w[1]);
+    else if (w[0] == "BBX" && w.size() > 4) {
+      g.w = std::stoi(w[1]), g.h = std::stoi(w[2]), g.xoff = std::stoi(w[3]), g.yoff = std::stoi(w[4]);
+    } else if (w[0] == "BITMAP")
+      bitmap = true;
+    else if (w[0] == "ENDCHAR")
+      glyphs[code] = g, bitmap = false;
+    else if (bitmap)
+      g.rows.push_back(w[0]);
+  }
+  return glyphs;
+}
+
+} // namespace
+
+Picture drawEventsImage(const Tables& tables, const std::string& bdf) {
+  const TilesetInfo& ts = *tables.tileset("events");
+  int count = tileCount(tables, ts);
+  Picture pic;
+  pic.w = ts.columns * ts.tileWidth;
+  pic.h = (count + ts.columns - 1) / ts.columns * ts.tileHeight;
+  pic.rgba.assign(size_t(pic.w) * size_t(pic.h) * 4, 0);
+  auto put = [&](int x, int y, uint8_t grey) {
+    if (x < 0 || y < 0 || x >= pic.w || y >= pic.h) return;
+    uint8_t* p = &pic.rgba[(size_t(y) * size_t(pic.w) + size_t(x)) * 4];
+    p[0] = p[1] = p[2] = grey;
+    p[3] = 255;
+  };
+  std::map<uint32_t, BdfGlyph> glyphs = readBdf(bdf);
+  for (const EventTile& e : tables.events.tiles) {
+    int x0 = e.index % ts.columns * ts.tileWidth, y0 = e.index / ts.columns * ts.tileHeight;
+    // A dark tile with a light frame, so it reads over any terrain.
+    for (int y = 0; y < ts.tileHeight; ++y)
+      for (int x = 0; x < ts.tileWidth; ++x) {
+        bool edge = x == 0 || y == 0 || x == ts.tileWidth - 1 || y == ts.tileHeight - 1;
+        put(x0 + x, y0 + y, edge ? 170 : 0);
+      }
+    int width = 0;
+    for (char c : e.label) {
+      auto it = glyphs.find(uint8_t(c));
+      if (it == glyphs.end())
+        throw StageError("art/stages/events.txt", e.line, std::string("the font has no '") + c + "'");
+      width += it->second.advance;
+    }
+    if (!e.label.empty()) width -= 1; // no gap after the last letter
+    if (width > ts.tileWidth - 2)
+      throw StageError("art/stages/events.txt", e.line, "label '" + e.label + "' is too wide for its tile");
+    int pen = x0 + (ts.tileWidth - width) / 2;
+    int baseline = y0 + (ts.tileHeight + 7) / 2; // capitals are 7 high
+    for (char c : e.label) {
+      const BdfGlyph& g = glyphs[uint8_t(c)];
+      for (int y = 0; y < g.h; ++y)
+        for (int x = 0; x < g.w; ++x)
+          if (g.ink(x, y)) put(pen + g.xoff + x, baseline - g.yoff - g.h + y, 255);
+      pen += g.advance;
+    }
+  }
+  return pic;
 }
 
 std::vector<StageOutput> compileAll(const fs::path& artDir, Tables* tablesOut) {

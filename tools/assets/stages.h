@@ -31,7 +31,11 @@ namespace stages {
 class StageError : public std::runtime_error {
 public:
   StageError(const std::string& file, int line, const std::string& what)
-      : std::runtime_error(file + ":" + std::to_string(line) + ": " + what) {}
+      : std::runtime_error(file + ":" + std::to_string(line) + ": " + what), file(file), line(line),
+        message(what) {}
+  std::string file;
+  int line;
+  std::string message;
 };
 
 struct TilesetInfo {
@@ -42,11 +46,13 @@ struct TilesetInfo {
   int tileCount = 0;
 };
 
-// One registry entry: its tile index and its properties in source order.
+// One registry entry: its tile index, the short label its tile shows in the
+// editor, and its properties in source order.
 struct EventTile {
   int index = 0;
+  int line = 0;
+  std::string label;
   std::vector<std::pair<std::string, std::string>> properties;
-  std::string label() const; // "core=start jar"
 };
 
 struct Registry {
@@ -74,6 +80,16 @@ StageOutput compileStage(const Tables& tables, const std::string& file, const st
 
 // The shared .tsx files (the events tileset's tiles carry their properties).
 std::vector<StageOutput> writeTilesets(const Tables& tables);
+
+struct Picture {
+  int w = 0, h = 0;
+  std::vector<uint8_t> rgba;
+};
+
+// The events tileset's picture (for the editor only): each tile framed, with
+// its label in the pixel font, given as BDF text. A label too wide for its
+// tile is an error on its registry line.
+Picture drawEventsImage(const Tables& tables, const std::string& bdf);
 
 // Everything under artDir/stages: the tilesets and every stage, sorted by path.
 std::vector<StageOutput> compileAll(const std::filesystem::path& artDir, Tables* tablesOut = nullptr);

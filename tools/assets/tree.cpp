@@ -1,5 +1,7 @@
 #include "tree.h"
 
+#include "stages.h"
+
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -18,6 +20,8 @@ Outputs generate(const Source& source) {
   if (kind == "sprite") return generateSprite(source);
   if (kind == "palette") return generatePalette(source);
   if (kind == "font") return generateFont(source);
+  // The stage tables are read by the stage pass of generateTree.
+  if (kind == "tilesets" || kind == "events") return {};
   Reader in(source);
   in.next();
   in.fail(kind.empty() ? "empty source" : "unknown kind of source '" + kind + "'");
@@ -31,6 +35,52 @@ struct Job {
   Outputs outputs;
   std::exception_ptr error;
 };
+
+} // namespace
+
+namespace {
+
+// Stage maps and their tilesets, once the font they label the events tiles
+// with has been made.
+void addStages(const fs::path& artDir, Outputs& all,
+               std::map<std::string, std::pair<std::string, int>>& owner) {
+  std::error_code ec;
+  if (!fs::is_directory(artDir / "stages", ec)) return;
+  stages::Tables tables;
+  std::vector<stages::StageOutput> maps;
+  try {
+    maps = stages::compileAll(artDir, &tables);
+  } catch (const stages::StageError& e) {
+    throw AssetError(e.file, e.line, e.message);
+  }
+  auto add = [&](Output out) {
+    auto [it, fresh] = owner.emplace(out.path, std::make_pair(std::string("art/stages"), 0));
+    if (!fresh) throw AssetError("art/stages", 0, out.path + " is also written by " + it->second.first);
+    all.push_back(std::move(out));
+  };
+  for (auto& m : maps) {
+    Output out;
+    out.path = m.path;
+    out.bytes.assign(m.bytes.begin(), m.bytes.end());
+    add(std::move(out));
+  }
+  std::string bdf;
+  for (const auto& out : all)
+    if (out.path == "assets/fonts/quorvath.bdf") bdf.assign(out.bytes.begin(), out.bytes.end());
+  stages::Picture pic;
+  try {
+    pic = stages::drawEventsImage(tables, bdf);
+  } catch (const stages::StageError& e) {
+    throw AssetError(e.file, e.line, e.message);
+  }
+  Output png;
+  png.path = "assets/worlds/tiles/events.png";
+  png.role = Output::Role::GreyImage;
+  png.image = Image(pic.w, pic.h);
+  png.image.rgba = pic.rgba;
+  png.bytes = encodePng(png.image);
+  add(std::move(png));
+}
 
 } // namespace
 
@@ -81,6 +131,7 @@ Outputs generateTree(const fs::path& artDir, int threads) {
       all.push_back(std::move(out));
     }
   }
+  addStages(artDir, all, owner);
   std::sort(all.begin(), all.end(), [](const Output& a, const Output& b) { return a.path < b.path; });
   return all;
 }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -16,9 +18,9 @@ tileset events 3001 16x16 8
 )";
 
 const char* REGISTRY = R"(events
-0 core=start
-1 core=start2
-2 gem=1 jar=true
+0 S core=start
+1 S2 core=start2
+2 gJ gem=1 jar=true
 )";
 
 const char* STAGE = R"(# a small stage
@@ -67,7 +69,8 @@ stages::Tables tables() {
 
 tmx::LoadResult readBack(const stages::Tables& t, const stages::StageOutput& map) {
   tmx::MemorySource src;
-  for (const auto& o : stages::writeTilesets(t)) src.files[o.path] = o.bytes;
+  for (const auto& o : stages::writeTilesets(t))
+    src.files[o.path] = o.bytes;
   src.files[map.path] = map.bytes;
   return tmx::load(src, map.path);
 }
@@ -94,7 +97,8 @@ TEST(StageCompiler, ASourceReadsBackWithItsGridsAndProperties) {
   const tmx::Layer& ground = map.layers[1];
   const uint32_t expected[3][4] = {{20, 20, 20, 20}, {20, 1, 7 | tmx::FLIP_D, 0}, {20, 20, 20, 20}};
   for (int y = 0; y < 3; ++y)
-    for (int x = 0; x < 4; ++x) EXPECT_EQ(ground.raw(x, y), expected[y][x]) << x << "," << y;
+    for (int x = 0; x < 4; ++x)
+      EXPECT_EQ(ground.raw(x, y), expected[y][x]) << x << "," << y;
 
   std::optional<tmx::Tile> rug = map.layers[0].tile(0, 0);
   ASSERT_TRUE(rug);
@@ -140,12 +144,15 @@ TEST(StageCompiler, BadSourcesNameFileAndLine) {
   };
   const Case cases[] = {
       {"ragged row", "#fF.\n", "#fF\n", "art/stages/x.stage:17: row has 3 cells, expected 4"},
-      {"unknown character", "#fF.\n", "#fZ.\n", "art/stages/x.stage:17: unknown character 'Z' in layer 'Map'"},
+      {"unknown character", "#fF.\n", "#fZ.\n",
+       "art/stages/x.stage:17: unknown character 'Z' in layer 'Map'"},
       {"missing layer", "layer Events", "layer Things", "art/stages/x.stage:36: no 'Events' layer"},
       {"not in the registry", "tile g event jar=true gem=1", "tile g event jar=true gem=2",
        "art/stages/x.stage:31: this property combination is not in the events registry"},
-      {"unknown tileset", "tile r decor 2 hv", "tile r rugs 2 hv", "art/stages/x.stage:5: unknown tileset 'rugs'"},
-      {"bad flip", "tile r decor 2 hv", "tile r decor 2 x", "art/stages/x.stage:5: flips are h, v and d, not 'x'"},
+      {"unknown tileset", "tile r decor 2 hv", "tile r rugs 2 hv",
+       "art/stages/x.stage:5: unknown tileset 'rugs'"},
+      {"bad flip", "tile r decor 2 hv", "tile r decor 2 x",
+       "art/stages/x.stage:5: flips are h, v and d, not 'x'"},
       {"terrain id out of range", "tile # terrain 20", "tile # terrain 25",
        "art/stages/x.stage:12: 25 is out of range 1 to 24"},
       {"short grid", "....\n.Sg.\n....\nsolution up left change\n", "....\n.Sg.\n",
@@ -170,9 +177,11 @@ TEST(StageCompiler, BadSourcesNameFileAndLine) {
 
 TEST(StageCompiler, BadRegistriesAreRefused) {
   const std::pair<const char*, const char*> cases[] = {
-      {"events\n1 core=start\n", "art/stages/events.txt:2: tile index 1 out of order (next is 0)"},
-      {"events\n0 core=start\n1 core=start\n", "art/stages/events.txt:3: this property set is already in the registry"},
-      {"events\n0 core\n", "art/stages/events.txt:2: 'core' is not NAME=VALUE"},
+      {"events\n1 S core=start\n", "art/stages/events.txt:2: tile index 1 out of order (next is 0)"},
+      {"events\n0 S core=start\n1 T core=start\n",
+       "art/stages/events.txt:3: this property set is already in the registry"},
+      {"events\n0 S core\n", "art/stages/events.txt:2: 'core' is not NAME=VALUE"},
+      {"events\n0 core=start\n", "art/stages/events.txt:2: expected 'INDEX LABEL NAME=VALUE...'"},
   };
   for (const auto& [text, error] : cases) {
     try {
@@ -181,6 +190,42 @@ TEST(StageCompiler, BadRegistriesAreRefused) {
     } catch (const stages::StageError& e) {
       EXPECT_EQ(std::string(e.what()), error);
     }
+  }
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(EventsImage, FramesEachTileAndInksItsLabel) {
+  const std::string bdf = readFile(QUORVATH_SOURCE_DIR "/assets/fonts/quorvath.bdf");
+  ASSERT_FALSE(bdf.empty());
+  stages::Tables t = tables();
+  stages::Picture pic = stages::drawEventsImage(t, bdf);
+  ASSERT_EQ(pic.w, 128);
+  ASSERT_EQ(pic.h, 16);
+  auto grey = [&](int x, int y) { return pic.rgba[(size_t(y) * size_t(pic.w) + size_t(x)) * 4]; };
+  auto alpha = [&](int x, int y) { return pic.rgba[(size_t(y) * size_t(pic.w) + size_t(x)) * 4 + 3]; };
+  for (int tile = 0; tile < 3; ++tile) {
+    EXPECT_EQ(grey(tile * 16, 0), 170);
+    EXPECT_EQ(grey(tile * 16 + 15, 15), 170);
+    int ink = 0;
+    for (int y = 1; y < 15; ++y)
+      for (int x = 1; x < 15; ++x)
+        ink += grey(tile * 16 + x, y) == 255;
+    EXPECT_GT(ink, 4) << "tile " << tile;
+  }
+  EXPECT_EQ(alpha(3 * 16 + 5, 5), 0); // past the registry: empty
+
+  t.events.tiles[1].label = "WWWW";
+  try {
+    stages::drawEventsImage(t, bdf);
+    ADD_FAILURE() << "a label wider than its tile was drawn";
+  } catch (const stages::StageError& e) {
+    EXPECT_EQ(std::string(e.what()), "art/stages/events.txt:3: label 'WWWW' is too wide for its tile");
   }
 }
 
