@@ -3,6 +3,7 @@
 #pragma once
 
 #include "lib/savestore.h"
+#include "seams.h"
 
 #include <optional>
 #include <string>
@@ -120,3 +121,11 @@ private:
 };
 
 extern SaveData Data;
+
+// The global save data as the game shell's save-flags slot.
+class DataSaveFlags : public SaveFlags {
+public:
+  void setFlag(const std::string& key, bool value) override { Data.setFlag(key, value); }
+  bool getFlag(const std::string& key) const override { return Data.isSet(key); }
+  std::vector<std::string> topLevelKeys() const override { return Data.keys(); }
+};
