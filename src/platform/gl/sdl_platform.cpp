@@ -39,7 +39,8 @@ struct SdlPlatform::Impl {
   bool vsync = false;
   int fastFrames = 0; // frames that presented far sooner than a refresh
   bool ended = false;
-  bool windowFailed = false; // and said so on stderr
+  int windowedW = 0, windowedH = 0; // the size to return to from fullscreen
+  bool windowFailed = false;        // and said so on stderr
 
   Geometry geometry() const {
     Geometry g;
@@ -173,6 +174,8 @@ bool SdlPlatform::openWindow(const WindowConfig& config) {
   }
   impl_->window = window;
   impl_->context = context;
+  impl_->windowedW = config.width;
+  impl_->windowedH = config.height;
   impl_->vsync = SDL_GL_SetSwapInterval(1) == 0;
 
   if (!config.icon.empty()) {
@@ -289,7 +292,16 @@ bool SdlPlatform::isCursorVisible() const { return SDL_ShowCursor(SDL_QUERY) == 
 std::string SdlPlatform::osName() const { return gameOsName(SDL_GetPlatform()); }
 
 void SdlPlatform::setFullscreen(bool on) {
-  if (impl_->window) SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  SDL_Window* w = impl_->window;
+  if (!w || on == isFullscreen()) return;
+  if (on) {
+    SDL_GetWindowSize(w, &impl_->windowedW, &impl_->windowedH);
+    SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return;
+  }
+  SDL_SetWindowFullscreen(w, 0);
+  // Without a window manager nobody gives the window its old size back.
+  if (impl_->windowedW > 0) SDL_SetWindowSize(w, impl_->windowedW, impl_->windowedH);
 }
 
 bool SdlPlatform::isFullscreen() const {

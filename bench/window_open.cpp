@@ -1,0 +1,26 @@
+// Opening the window with its GL context and presenting the first frame,
+// the start of the game's road to its first drawn frame.
+#include "platform/gl/sdl_placeholder.h"
+#include "platform/gl/sdl_platform.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+static void BM_OpenWindowAndPresentFirstFrame(benchmark::State& state) {
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("no X display (run under xvfb-run)");
+    return;
+  }
+  for (auto _ : state) {
+    platform::gl::SdlPlatform sdl{platform::AssetTree(QUORVATH_SOURCE_DIR), platform::SaveFolder("")};
+    platform::set(&sdl);
+    platform::gl::PlaceholderApp app;
+    if (!sdl.start(app) || !sdl.frame()) {
+      state.SkipWithError("the window did not open");
+      break;
+    }
+    platform::set(nullptr);
+  }
+}
+BENCHMARK(BM_OpenWindowAndPresentFirstFrame)->Unit(benchmark::kMillisecond);
