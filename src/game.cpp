@@ -1,6 +1,7 @@
 #include "game.h"
 
 #include "platform/audio.h"
+#include "platform/gfx.h"
 #include "platform/platform.h"
 #include "screen.h"
 #include "timer.h"
@@ -165,7 +166,14 @@ void Game::draw() {
 }
 
 void Game::drawParticles() {
+  // The particle set works in virtual pixels.
+  if (!platform::isSet() || !platform::get().hasGraphics()) return;
+  auto& g = platform::get().graphics();
+  g.push();
+  g.scale(static_cast<float>(s), static_cast<float>(s));
   if (particle) particle->draw();
+  g.pop();
+  g.setColor(255, 255, 255, 255);
 }
 
 bool Game::keysPass(bool (Screen::*has)() const) const {

@@ -1,0 +1,181 @@
+#include "platform/headless/headless_platform.h"
+#include "platform/headless/recording_graphics.h"
+#include "shell_fixture.h"
+#include "startup.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct StepFlags : SaveFlags {
+  explicit StepFlags(ShellLog* log) : log(log) {}
+  void setFlag(const std::string& key, bool) override { log->add("setFlag " + key); }
+  bool getFlag(const std::string&) const override { return false; }
+  std::vector<std::string> topLevelKeys() const override {
+    log->add("checkAchievements");
+    return {"achievement-MET_ZOMBIE"};
+  }
+  ShellLog* log;
+};
+
+struct StepController : ControllerSeam {
+  explicit StepController(ShellLog* log) : log(log) {}
+  void update(double) override {}
+  void pressed(const std::string& b) override { log->add("controller.pressed " + b); }
+  void released(const std::string& b) override { log->add("controller.released " + b); }
+  void movementaxis(double, double) override { log->add("controller.movementaxis"); }
+  void panaxis(double, double) override { log->add("controller.panaxis"); }
+  void dpadaxis(bool, bool, bool, bool) override { log->add("controller.dpadaxis"); }
+  void setGamepad(bool g) override {
+    log->add(std::string("controller.isgamepad ") + (g ? "true" : "false"));
+  }
+  ShellLog* log;
+};
+
+struct StepGesture : GestureSeam {
+  explicit StepGesture(ShellLog* log) : log(log) {}
+  void touch(long long id, double, double) override { log->add("touch " + std::to_string(id)); }
+  void touchmoved(long long id, double, double) override { log->add("touchmoved " + std::to_string(id)); }
+  void touchreleased(long long id, double, double) override {
+    log->add("touchreleased " + std::to_string(id));
+  }
+  ShellLog* log;
+};
+
+struct StepSettings : SettingsSeam {
+  std::optional<std::string> get(const std::string& name) const override {
+    if (name == "gamepad") return gamepad;
+    return std::nullopt;
+  }
+  std::string gamepad = "enabled";
+};
+
+struct StartupTest : ::testing::Test {
+  ShellLog log;
+  platform::headless::HeadlessPlatform headless;
+  std::shared_ptr<StepSettings> settings = std::make_shared<StepSettings>();
+
+  StartupTest() : headless(platform::AssetTree(QUORVATH_SOURCE_DIR), platform::SaveFolder("")) {}
+
+  void SetUp() override {
+    resetShell();
+    platform::set(&headless);
+    headless.installGraphics(std::make_shared<platform::headless::RecordingGraphics>());
+    headless.setDrawableSize(1280, 720);
+  }
+  void TearDown() override {
+    resetShell();
+    platform::set(nullptr);
+  }
+
+  StartupServices recorders() {
+    StartupServices s;
+    s.loadSaveData = [this] { log.add("loadSaveData"); };
+    s.makePipeline = [this](int w, int h, int sc) {
+      log.add("makePipeline " + std::to_string(w) + "x" + std::to_string(h) + "@" + std::to_string(sc));
+      return std::make_unique<RecordingPipeline>(&log);
+    };
+    s.makeParticles = [this] {
+      log.add("makeParticles");
+      return nullptr;
+    };
+    s.makeController = [this]() -> std::shared_ptr<ControllerSeam> {
+      log.add("makeController");
+      return std::make_shared<StepController>(&log);
+    };
+    s.makeSettings = [this]() -> std::shared_ptr<SettingsSeam> {
+      log.add("makeSettings");
+      return settings;
+    };
+    s.makeSaveFlags = [this]() -> std::shared_ptr<SaveFlags> {
+      log.add("makeSaveFlags");
+      return std::make_shared<StepFlags>(&log);
+    };
+    s.makeGesture = [this]() -> std::shared_ptr<GestureSeam> {
+      log.add("makeGesture");
+      return std::make_shared<StepGesture>(&log);
+    };
+    s.makeIntegration = [this] {
+      log.add("makeIntegration");
+      return nullptr;
+    };
+    s.makeTwitchScreen = [this] {
+      log.add("makeTwitchScreen");
+      return nullptr;
+    };
+    s.makeFirstScreen = [this]() -> std::shared_ptr<Screen> {
+      log.add("makeFirstScreen");
+      return std::make_shared<RecordingScreen>(&log, "first");
+    };
+    return s;
+  }
+};
+
+TEST_F(StartupTest, RunsItsStepsInOrder) {
+  QuorvathApp app(recorders());
+  headless.start(app);
+  ASSERT_TRUE(app.started());
+  EXPECT_EQ(headless.windowConfig().title, "Quorvath");
+  EXPECT_EQ(headless.windowConfig().width, 1280);
+  EXPECT_EQ(headless.windowConfig().height, 720);
+  EXPECT_TRUE(headless.windowConfig().resizable);
+  EXPECT_EQ(headless.windowConfig().icon, "icons/icon16.png");
+  EXPECT_EQ(log.lines, (std::vector<std::string>{
+                           "loadSaveData", "makePipeline 1280x720@5", "makeParticles", "makeController",
+                           "makeSettings", "makeSaveFlags", "makeGesture", "graphics.resize 1280x720@5",
+                           "makeIntegration", "makeTwitchScreen", "checkAchievements", "makeFirstScreen",
+                           "first.setScale 5", "first.resize 1280x720", "first.show"}));
+  EXPECT_TRUE(game.achievements.count("MET_ZOMBIE"));
+}
+
+TEST_F(StartupTest, AndroidLeavesSaveDataAndAchievementsToTheSplash) {
+  headless.setOsName("Android");
+  QuorvathApp app(recorders());
+  headless.start(app);
+  EXPECT_FALSE(log.has("loadSaveData"));
+  EXPECT_FALSE(log.has("checkAchievements"));
+  EXPECT_FALSE(log.has("makeTwitchScreen"));
+  setSystemFlags(computeSystemFlags("Linux", 1280, 720));
+}
+
+TEST_F(StartupTest, MouseAndJoystickCallbacks) {
+  QuorvathApp app(recorders());
+  headless.start(app);
+  log.lines.clear();
+  headless.pressMouse(10, 10, 3);
+  headless.moveMouse(12, 12, 2, 2, 0);
+  headless.pressMouse(10, 10, 1);
+  headless.moveMouse(20, 20, 10, 10, 1);
+  headless.releaseMouse(20, 20, 1);
+  headless.moveMouse(30, 30, 10, 10, 0);
+  headless.pressJoystick(0, 2);
+  headless.step(1.0 / 64);
+  EXPECT_FALSE(headless.isCursorVisible());
+  std::vector<std::string> input;
+  for (auto& l : log.lines)
+    if (l.rfind("touch", 0) == 0 || l.rfind("controller.pressed", 0) == 0) input.push_back(l);
+  EXPECT_EQ(input,
+            (std::vector<std::string>{"touch 1", "touchmoved 1", "touchreleased 1", "controller.pressed 2"}));
+
+  settings->gamepad = "disabled";
+  log.lines.clear();
+  headless.pressJoystick(0, 2);
+  headless.pressGamepad(0, "a");
+  headless.setJoystick({.connected = true, .isGamepad = true});
+  headless.step(1.0 / 64);
+  EXPECT_FALSE(log.has("controller.pressed 2"));
+  EXPECT_FALSE(log.has("controller.pressed a"));
+  EXPECT_FALSE(log.has("controller.dpadaxis"));
+  EXPECT_TRUE(log.has("controller.isgamepad true"));
+
+  settings->gamepad = "enabled";
+  log.lines.clear();
+  headless.step(1.0 / 64);
+  std::vector<std::string> axes;
+  for (auto& l : log.lines)
+    if (l.rfind("controller.", 0) == 0) axes.push_back(l);
+  EXPECT_EQ(axes, (std::vector<std::string>{"controller.isgamepad true", "controller.dpadaxis",
+                                            "controller.movementaxis", "controller.panaxis"}));
+}
+
+} // namespace
