@@ -32,7 +32,7 @@ public:
   Random random{20261227};
 
 private:
-  const SoundTable& table_;
+  SoundTable table_;
   std::unique_ptr<platform::headless::HeadlessPlatform> platform_;
 };
 
