@@ -141,5 +141,9 @@ private:
   std::shared_ptr<Audio::LoaderState> state_;
 };
 
+// The OpenAL Soft back end on the default device, or the null back end when
+// no device opens. One at a time: OpenAL has one current context.
+std::unique_ptr<Audio> open(ReadBytes read);
+
 } // namespace audio
 } // namespace platform

@@ -23,6 +23,17 @@ std::vector<float> sine(const Tone& tone) {
   return out;
 }
 
+std::vector<float> chirp(double from, double to, double seconds, int rate, double amplitude) {
+  const auto frames = static_cast<size_t>(std::lround(seconds * rate));
+  std::vector<float> out(frames);
+  for (size_t i = 0; i < frames; ++i) {
+    const double t = static_cast<double>(i) / rate;
+    const double phase = 2 * std::numbers::pi * (from * t + (to - from) * t * t / (2 * seconds));
+    out[i] = static_cast<float>(amplitude * std::sin(phase));
+  }
+  return out;
+}
+
 std::vector<uint8_t> encode(const std::vector<float>& samples, int channels, int rate) {
   vorbis_info vi;
   vorbis_info_init(&vi);

@@ -20,6 +20,8 @@ struct Tone {
 
 // Interleaved samples in -1..1.
 std::vector<float> sine(const Tone& tone);
+// A mono sweep from `from` to `to` Hz, in -1..1.
+std::vector<float> chirp(double from, double to, double seconds, int rate, double amplitude);
 // Encodes interleaved samples in -1..1 as Ogg Vorbis (quality 0.4).
 std::vector<uint8_t> encode(const std::vector<float>& samples, int channels, int rate);
 std::vector<uint8_t> encodeSine(const Tone& tone);
