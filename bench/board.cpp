@@ -1,7 +1,12 @@
-// One frame of a busy board: the update pass with its depth sort.
+// One frame of a busy board: the update pass with its depth sort and both
+// draw passes into the headless recorder.
 #include "boards/board.h"
 #include "boards/boardmap.h"
 #include "boards/piece.h"
+#include "platform/gfx.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/headless/recording_graphics.h"
+#include "platform/platform.h"
 #include "states/piecestate.h"
 
 #include <benchmark/benchmark.h>
@@ -41,7 +46,9 @@ protected:
 class BenchPiece : public Piece {
 public:
   void update(double dt) override { updateState(dt); }
-  void draw(int, int, double) override {}
+  void draw(int x, int y, double) override {
+    platform::get().graphics().rectangle(platform::gfx::DrawMode::Fill, float(x), float(y), 16, 16);
+  }
 
 protected:
   std::unique_ptr<Piece> cloneImpl() const override { return std::make_unique<BenchPiece>(*this); }
@@ -70,5 +77,23 @@ void BM_BoardUpdate(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BoardUpdate);
+
+void BM_BoardFrame(benchmark::State& state) {
+  platform::headless::HeadlessPlatform host;
+  auto g = std::make_shared<platform::headless::RecordingGraphics>();
+  host.installGraphics(g);
+  platform::set(&host);
+  auto board = busyBoard();
+  board->setCam(-40.5, 12.25, 1);
+  for (auto _ : state) {
+    g->forget();
+    board->update(1.0 / 60);
+    board->draw(DrawLayer::Map);
+    board->draw(DrawLayer::Objects);
+    benchmark::DoNotOptimize(g->draws().data());
+  }
+  platform::set(nullptr);
+}
+BENCHMARK(BM_BoardFrame);
 
 } // namespace

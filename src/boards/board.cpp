@@ -2,6 +2,8 @@
 
 #include "boards/dump.h"
 #include "boards/stagecontext.h"
+#include "platform/gfx.h"
+#include "platform/platform.h"
 
 #include <algorithm>
 #include <cassert>
@@ -160,6 +162,43 @@ void Board::update(double dt) {
     });
     layerobjs_.emplace(layer, std::move(sorted));
   }
+}
+
+void Board::drawPiece(Piece& p) {
+  PixelPos pos = getPos(p);
+  p.draw(pos.x, pos.y, tint / 255);
+}
+
+void Board::draw(DrawLayer layer) {
+  platform::gfx::Graphics& g = platform::get().graphics();
+  const float cx = float(std::floor(cam.x));
+  const float cy = float(std::floor(cam.y));
+  g.translate(cx, cy);
+  if (layer != DrawLayer::Objects) {
+    if (map) {
+      g.setColor(float(tint), float(tint), float(tint), float(tint));
+      map->draw();
+    }
+    auto ground = layers_.find(1);
+    if (ground != layers_.end())
+      for (PieceId id : ground->second)
+        drawPiece(piece(id));
+  }
+  if (layer != DrawLayer::Map) {
+    for (const auto& [n, sorted] : layerobjs_) {
+      for (PieceId id : sorted) {
+        // The sort is the last pass's; a piece taken off since is not drawn.
+        if (!isOnBoard(id)) continue;
+        Piece& p = piece(id);
+        if (p.type == PieceType::character || p.type == PieceType::monster)
+          g.setColor(255, 255, 255, 255);
+        else
+          g.setColor(float(tint), float(tint), float(tint), float(tint));
+        drawPiece(p);
+      }
+    }
+  }
+  g.translate(-cx, -cy);
 }
 
 std::unique_ptr<Board> Board::clone(StageContext& owner) const {

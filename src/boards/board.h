@@ -21,6 +21,9 @@
 
 class StageContext;
 
+// Which draw pass: the map with layer 1, the layers above it, or both.
+enum class DrawLayer { Both, Map, Objects };
+
 struct BoardCam {
   double x = 0, y = 0; // translation in board pixels
   double k = 1;        // zoom factor
@@ -145,6 +148,12 @@ public:
   // the depth sort of layers 2 to 6.
   void update(double dt);
 
+  // The draw passes, in the current graphics under the scale and origin the
+  // stage screen has set: translated by the floored camera, "map" draws the
+  // map and layer 1 in list order, "objects" the sorted layers of the last
+  // update pass. They change nothing.
+  void draw(DrawLayer layer = DrawLayer::Both);
+
   // A copy that plays on alike: every piece cloned with its id and on-board
   // flag, the lists, grid, camera and tint copied, the map shared, every back
   // reference pointing at the copy, owned by `owner`.
@@ -160,6 +169,7 @@ private:
     bool onBoard = false;
   };
   void takeOut(PieceId id);
+  void drawPiece(Piece& p);
   void putOn(PieceId id);
 
   std::vector<Entry> arena_;

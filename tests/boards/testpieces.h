@@ -22,6 +22,8 @@ public:
   int tileWidth() const override { return tw_; }
   int tileHeight() const override { return th_; }
   void draw() const override;
+  // Where the map records its drawing, if anywhere.
+  Log* log = nullptr;
 
 private:
   int w_, h_, tw_, th_;

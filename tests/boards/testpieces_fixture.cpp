@@ -1,8 +1,22 @@
 #include "testpieces.h"
 
+#include "platform/gfx.h"
+#include "platform/platform.h"
+
 #include <algorithm>
 
-void TestMap::draw() const {}
+namespace {
+platform::gfx::Graphics* graphics() {
+  if (!platform::isSet() || !platform::get().hasGraphics()) return nullptr;
+  return &platform::get().graphics();
+}
+} // namespace
+
+void TestMap::draw() const {
+  if (log) log->push_back("map");
+  if (auto* g = graphics())
+    g->rectangle(platform::gfx::DrawMode::Fill, 0, 0, float(w_ * tw_), float(h_ * th_));
+}
 
 TestPiece::TestPiece(std::string n, Log* l, double px, double py, PieceType t) : name(std::move(n)), log(l) {
   x = px;
@@ -37,6 +51,7 @@ void TestPiece::draw(int px, int py, double tint) {
   if (log)
     log->push_back("draw " + name + " " + std::to_string(px) + "," + std::to_string(py) + " " +
                    Dump::number(tint));
+  if (auto* g = graphics()) g->rectangle(platform::gfx::DrawMode::Fill, float(px), float(py), 16, 16);
 }
 
 Hooks TestPiece::hooks() const {
