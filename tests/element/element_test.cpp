@@ -256,8 +256,10 @@ TEST(ElementWalk, ChildRemovedDuringUpdateGetsNoFurtherCallAndAddedOneWaits) {
   auto late = std::make_shared<Probe>("late", t.log);
   // a removes b (its sibling, still ahead in the walk) and adds a new child.
   t.a->updateSlot = [&](Element& self, double dt) {
-    t.root->remove(t.b.get());
-    t.root->add(late);
+    if (!late->parent) {
+      t.root->remove(t.b.get());
+      t.root->add(late);
+    }
     self.baseUpdate(dt);
   };
   t.root->update(0.1);
