@@ -1,9 +1,12 @@
 #include "startup.h"
 
 #include "conf.h"
+#include "data.h"
 #include "game.h"
+#include "options.h"
 #include "plainpipeline.h"
 #include "screen.h"
+#include "sfx.h"
 
 QuorvathApp::QuorvathApp(StartupServices s) : services(std::move(s)) {}
 
@@ -23,6 +26,7 @@ void QuorvathApp::onStart() {
   // Step 2; SDL repeats held keys by itself (step 3).
   if (!p.openWindow(windowConfig())) return;
   started_ = true;
+  if (services.loadSounds) services.loadSounds();
   int w = p.drawableWidth(), h = p.drawableHeight();
   setSystemFlags(computeSystemFlags(p.osName(), w, h)); // step 4
   // FONTS_STEP
@@ -124,6 +128,14 @@ void QuorvathApp::onGamepadPressed(int, const std::string& button) {
 
 StartupServices defaultServices() {
   StartupServices s;
+  s.loadSounds = [] {
+    auto& p = platform::get();
+    if (p.hasAudio()) SFX.load(p.audio(), game.random);
+  };
+  s.loadSaveData = [] { Data.setup(); };
+  s.makeSettings = [] { return std::make_shared<Options>(); };
+  s.makeSaveFlags = [] { return std::make_shared<DataSaveFlags>(); };
+  s.makeMusicDeck = [] { return std::make_shared<SfxMusicDeck>(SFX); };
   s.makePipeline = [](int, int, int) -> std::unique_ptr<RenderPipeline> {
     return std::make_unique<PlainPipeline>();
   };

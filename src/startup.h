@@ -14,6 +14,8 @@ class Screen;
 // The services start-up installs into game, one slot each. An empty slot is
 // skipped.
 struct StartupServices {
+  // The sound registry, before the steps: step 7's settings set the intro's volume.
+  std::function<void()> loadSounds;
   std::function<void()> loadSaveData;                                               // step 6
   std::function<std::unique_ptr<RenderPipeline>(int w, int h, int s)> makePipeline; // step 7
   std::function<std::shared_ptr<ParticleLayer>()> makeParticles;

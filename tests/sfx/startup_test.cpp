@@ -1,0 +1,55 @@
+// The game's own services at start-up: the registry first, then the save
+// data, the settings applied from it, and the achievements restored.
+#include "data.h"
+#include "game.h"
+#include "lib/savestore.h"
+#include "options.h"
+#include "platform/headless/recording_graphics.h"
+#include "sfx.h"
+#include "shell_fixture.h"
+#include "sound_env.h"
+#include "startup.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+TEST(GameServices, StartUpLoadsSoundsThenAppliesTheSavedSettings) {
+  SoundEnv env{soundTable()};
+  resetShell();
+  SFX = SoundRegistry();
+  Data = SaveData();
+  env.platform().installGraphics(std::make_shared<platform::headless::RecordingGraphics>());
+  env.platform().setDrawableSize(1280, 720);
+  {
+    std::ofstream f(env.root / "save/slot.data", std::ios::binary);
+    f << savestore::encipher("worlds.os=Linux\naudio=nomusic\nlanguage=pt\nachievement-MET_ZOMBIE=true\n");
+  }
+
+  QuorvathApp app(defaultServices());
+  env.platform().start(app);
+  ASSERT_TRUE(app.started());
+
+  ASSERT_TRUE(SFX.intro);
+  EXPECT_TRUE(SFX.find("step")->isList());
+  auto* options = dynamic_cast<Options*>(game.options.get());
+  ASSERT_NE(options, nullptr);
+  EXPECT_EQ(options->audio, "nomusic");
+  EXPECT_EQ(languageApplied(), "pt");
+  EXPECT_DOUBLE_EQ(SFX.currmusicvolume, 0);
+  EXPECT_DOUBLE_EQ(SFX.intro->volume(), 0);
+  EXPECT_DOUBLE_EQ(env.audio->masterVolume(), 1);
+  EXPECT_TRUE(game.achievements.count("MET_ZOMBIE"));
+
+  // Frame step 10: the fades move after the game's update.
+  game.playMusic("dark");
+  env.platform().stepFrames(30, 1.0 / 60);
+  EXPECT_EQ(SFX.music, SFX.get("darkness"));
+  EXPECT_TRUE(SFX.music->isPlaying());
+  EXPECT_NEAR(SFX.channel(SFX.music)->t, 0.5, 1e-9);
+  resetShell();
+}
+
+} // namespace
