@@ -80,6 +80,21 @@ void saveShot(const Shot& shot, const std::string& name) {
                  shot.width * 3);
 }
 
+void sendCloseRequest(unsigned long xid) {
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return;
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = xid;
+  e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d, xid, False, NoEventMask, &e);
+  XSync(d, False);
+  XCloseDisplay(d);
+}
+
 SpareKey::SpareKey(unsigned long keysym) {
   Display* d = XOpenDisplay(nullptr);
   if (!d) return;

@@ -81,6 +81,9 @@ private:
   int keycode_ = 0;
 };
 
+// Asks the window to close, as a window manager's close button does.
+void sendCloseRequest(unsigned long xid);
+
 // A shell command's standard output.
 std::string capture(const std::string& command);
 // A shell command run in the background; waitChild reaps it.

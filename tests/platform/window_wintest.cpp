@@ -188,3 +188,14 @@ TEST(FrameLoop, DtIsMeasuredAndRequestQuitEndsTheRunOnce) {
   EXPECT_EQ(std::count(w.app.log.begin(), w.app.log.end(), "quit"), 1);
   EXPECT_FALSE(w.sdl->frame());
 }
+
+TEST(FrameLoop, ClosingTheWindowCallsOnQuitOnce) {
+  NEED_DISPLAY();
+  Window w;
+  ASSERT_TRUE(w.start());
+  w.pump(2);
+  sendCloseRequest(x11Window(w.sdl->window()));
+  EXPECT_TRUE(w.pumpUntil([&] { return w.app.has("quit"); }));
+  EXPECT_FALSE(w.sdl->frame());
+  EXPECT_EQ(std::count(w.app.log.begin(), w.app.log.end(), "quit"), 1);
+}
