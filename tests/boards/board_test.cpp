@@ -457,6 +457,8 @@ TEST(BoardDeathTest, CloneOfAKindWithoutItsOwnCloneAsserts) {
   Board b(nullptr);
   PieceId a = b.addObject(std::make_unique<Forgetful>("f", nullptr));
   EXPECT_DEATH(b.piece(a).clone(), "typeid");
+  ForgetfulState s;
+  EXPECT_DEATH(s.clone(), "typeid");
 }
 #endif
 

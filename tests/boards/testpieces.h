@@ -125,6 +125,11 @@ public:
   using TestPiece::TestPiece;
 };
 
+class ForgetfulState : public HandOverState {
+public:
+  ForgetfulState() : HandOverState("idle") {}
+};
+
 std::unique_ptr<TestPiece> makePiece(const std::string& name, Log* log, double x = 0, double y = 0,
                                      PieceType t = PieceType::nothing);
 
