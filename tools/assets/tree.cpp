@@ -20,6 +20,8 @@ Outputs generate(const Source& source) {
   if (kind == "sprite") return generateSprite(source);
   if (kind == "palette") return generatePalette(source);
   if (kind == "font") return generateFont(source);
+  if (kind == "sound") return generateSound(source);
+  if (kind == "music") return generateMusic(source);
   // The stage tables are read by the stage pass of generateTree.
   if (kind == "tilesets" || kind == "events") return {};
   Reader in(source);

@@ -1,0 +1,73 @@
+#include "manifest.h"
+
+namespace manifest {
+
+namespace {
+
+using enum Kind;
+
+// Printable ASCII, the Portuguese letters and « » º ª.
+constexpr std::u32string_view FONT_LETTERS =
+    U" !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~"
+    U"áàâãçéêíóôõúüÁÀÂÃÇÉÊÍÓÔÕÚÜ«»ºª";
+
+bool globMatch(std::string_view pattern, std::string_view text) {
+  if (pattern.empty()) return text.empty();
+  if (pattern[0] == '*') {
+    for (size_t i = 0; i <= text.size(); ++i) {
+      if (globMatch(pattern.substr(1), text.substr(i))) return true;
+      if (i < text.size() && text[i] == '/') break;
+    }
+    return false;
+  }
+  return !text.empty() && pattern[0] == text[0] && globMatch(pattern.substr(1), text.substr(1));
+}
+
+} // namespace
+
+std::u32string_view fontCodePoints() { return FONT_LETTERS; }
+
+const std::vector<Entry>& entries() {
+  static const std::vector<Entry> table = {
+      // Start-up: the font, the window icon (shown as it is, so in colour).
+      {.path = "assets/fonts/quorvath.bdf",
+       .kind = Font,
+       .fontSize = 16,
+       .fontHeight = 12,
+       .codePoints = FONT_LETTERS},
+      {.path = "icons/icon16.png", .kind = Image, .w = 16, .h = 16, .tone = Tone::Colour},
+
+      // Palettes: the splash screen's, the tower's and one per world.
+      {.path = "assets/shaders/palette.png", .kind = Palette},
+      {.path = "assets/default_palette.png", .kind = Palette},
+      {.path = "assets/worlds/1/palette.png", .kind = Palette},
+      {.path = "assets/worlds/2/palette.png", .kind = Palette},
+      {.path = "assets/worlds/3/palette.png", .kind = Palette},
+      {.path = "assets/worlds/4/palette.png", .kind = Palette},
+      {.path = "assets/worlds/5/palette.png", .kind = Palette},
+
+      // The particle set's one white pixel.
+      {.path = "assets/sprites/particle.png", .kind = Image, .w = 1, .h = 1},
+
+      // Stage maps and the shared tilesets they name (sizes as yet unchecked).
+      {.path = "assets/worlds/*/*/map*.tmx", .kind = Map},
+      {.path = "assets/worlds/tiles/*.tsx", .kind = Tileset},
+      {.path = "assets/worlds/tiles/*.png", .kind = Image},
+      {.path = "assets/worlds/wall.png", .kind = Image},
+  };
+  return table;
+}
+
+bool isPattern(const Entry& entry) { return entry.path.find('*') != std::string_view::npos; }
+
+bool matches(const Entry& entry, std::string_view path) {
+  return isPattern(entry) ? globMatch(entry.path, path) : entry.path == path;
+}
+
+const Entry* find(std::string_view path) {
+  for (const auto& e : entries())
+    if (matches(e, path)) return &e;
+  return nullptr;
+}
+
+} // namespace manifest
