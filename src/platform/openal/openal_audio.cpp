@@ -64,6 +64,7 @@ struct AlCore {
   std::mutex mutex;
   std::condition_variable wake;
   bool quit = false;
+  bool held = false;
   std::vector<AlStream*> streams;
   std::thread streamer;
   // Main thread only.
@@ -335,7 +336,7 @@ void AlCore::run() {
     // stopped; stop refilling and let the game run on silently.
     ALCint connected = ALC_TRUE;
     alcGetIntegerv(device, ALC_CONNECTED, 1, &connected);
-    if (connected)
+    if (connected && !held)
       for (AlStream* s : streams)
         s->service();
     wake.wait_for(lock, REFILL_PERIOD, [this] { return quit; });
@@ -472,6 +473,11 @@ std::shared_ptr<Sound> OpenAlAudio::finishStream(std::unique_ptr<PreparedStream>
 void OpenAlAudio::setMasterVolume(double v) {
   master_ = std::clamp(v, 0.0, 1.0);
   alListenerf(AL_GAIN, static_cast<ALfloat>(master_));
+}
+
+void OpenAlAudio::holdStreaming(bool hold) {
+  std::lock_guard lock(core_->mutex);
+  core_->held = hold;
 }
 
 size_t OpenAlAudio::staticBufferCount() const {

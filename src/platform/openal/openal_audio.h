@@ -34,6 +34,9 @@ public:
 
   // Decoded buffers held for static sounds (one per file in use).
   size_t staticBufferCount() const;
+  // Holds the streaming thread back, as a starved machine would; for tests
+  // of underrun recovery.
+  void holdStreaming(bool hold);
   // The worker half of a stream, without a device.
   static std::unique_ptr<PreparedStream> prepare(const ReadBytes& read, const std::string& path);
 

@@ -1,4 +1,5 @@
 #include "ogg_fixture.h"
+#include "platform/files.h"
 #include "platform/headless/null_audio.h"
 
 #include <gtest/gtest.h>
@@ -176,6 +177,23 @@ TEST_F(NullAudioTest, SoundOutlivingItsAudioStillAnswers) {
   s->setVolume(0.3);
   s->play();
   EXPECT_EQ(s->volume(), 0.3);
+}
+
+} // namespace
+
+namespace {
+
+TEST(AssetReader, LoadsThroughTheAssetTreeAndRefusesPathsOutsideIt) {
+  oggfixture::TempFolder outer;
+  outer.write("secret.ogg", oggfixture::encodeSine({.seconds = 0.2}));
+  outer.write("assets/sounds/gem3.ogg", oggfixture::encodeSine({.seconds = 0.3}));
+  const platform::AssetTree tree((outer.path() / "assets").string());
+  NullAudio audio{readerFor(tree)};
+  auto gem = audio.load("sounds/gem3.ogg", Mode::Static);
+  EXPECT_FALSE(gem->isSilent()) << gem->error();
+  EXPECT_NEAR(gem->duration(), 0.3, 1e-3);
+  auto outside = audio.load("../secret.ogg", Mode::Streamed);
+  EXPECT_TRUE(outside->isSilent());
 }
 
 } // namespace

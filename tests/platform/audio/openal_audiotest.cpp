@@ -215,6 +215,32 @@ TEST_F(OpenAlTest, StreamKeepsSoundingWhileTheMainThreadSleeps) {
   EXPECT_LE(wavefixture::longestQuietRun(w, b, e, 0.003), 4u);
 }
 
+TEST_F(OpenAlTest, StreamGoesOnFromWhereItStoppedAfterAnUnderrun) {
+  // 440 Hz for the first 0.45 s, 880 Hz after: more than the queue holds.
+  auto samples = oggfixture::sine({.frequency = 440, .seconds = 0.45});
+  const auto rest = oggfixture::sine({.frequency = 880, .seconds = 1.0});
+  samples.insert(samples.end(), rest.begin(), rest.end());
+  folder->write("starved.ogg", oggfixture::encode(samples, 1, 44100));
+  {
+    auto s = audio->load("starved.ogg", Mode::Streamed);
+    auto& al = dynamic_cast<OpenAlAudio&>(*audio);
+    al.holdStreaming(true);
+    s->play();
+    run(0.9); // the queued buffers run dry
+    EXPECT_TRUE(s->isPlaying());
+    al.holdStreaming(false);
+    run(0.5);
+    s->stop();
+    run(0.1);
+  }
+  const Wave w = finish();
+  const auto segs = wavefixture::segments(w);
+  ASSERT_EQ(segs.size(), 2u);
+  EXPECT_LT(w.seconds(segs[0].length()), 0.45); // only what was queued
+  const auto [b0, b1] = span(w, segs[1], 0.1, 0.3);
+  EXPECT_NEAR(wavefixture::crossingRate(w, b0, b1), 880, 880 * 0.05);
+}
+
 TEST_F(OpenAlTest, TwoSourcesOfOneFilePlayTogether) {
   folder->write("sweep.ogg", oggfixture::encode(oggfixture::chirp(300, 1500, 0.6, 44100, 0.4), 1, 44100));
   {
