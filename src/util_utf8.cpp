@@ -35,4 +35,16 @@ size_t utf8Length(std::string_view text) {
   return n;
 }
 
+std::string_view utf8Sub(std::string_view text, size_t first, size_t count) {
+  size_t pos = 0, index = 0;
+  while (pos < text.size() && index < first) {
+    pos += utf8Decode(text, pos).size;
+    ++index;
+  }
+  const size_t start = pos;
+  for (size_t taken = 0; pos < text.size() && taken < count; ++taken)
+    pos += utf8Decode(text, pos).size;
+  return text.substr(start, pos - start);
+}
+
 } // namespace util

@@ -20,6 +20,10 @@ Utf8Char utf8Decode(std::string_view text, size_t pos);
 // Number of characters.
 size_t utf8Length(std::string_view text);
 
+// The count characters from character first (from 0), as the bytes that hold
+// them; characters past the end are dropped.
+std::string_view utf8Sub(std::string_view text, size_t first, size_t count);
+
 // Calls f(Utf8Char, byte position) for each character in order.
 template <typename F> void utf8ForEach(std::string_view text, F&& f) {
   for (size_t pos = 0; pos < text.size();) {

@@ -1,5 +1,8 @@
 #include "lib/anim.h"
 
+#include "platform/gfx.h"
+#include "platform/platform.h"
+
 #include <cmath>
 #include <stdexcept>
 
@@ -94,16 +97,15 @@ Frames operator+(Frames a, const Frames& b) {
   return a;
 }
 
-Animation::Animation(Frames frames, double duration)
-    : frames_(std::move(frames)), durations_(frames_.size(), duration) {
-  init();
-}
-
-Animation::Animation(Frames frames, std::vector<double> durations)
-    : frames_(std::move(frames)), durations_(std::move(durations)) {
-  if (durations_.size() != frames_.size())
-    throw std::invalid_argument("animation of " + std::to_string(frames_.size()) + " frames given " +
-                                std::to_string(durations_.size()) + " durations");
+Animation::Animation(Frames frames, const Durations& durations) : frames_(std::move(frames)) {
+  if (durations.perFrame) {
+    if (durations.list.size() != frames_.size())
+      throw std::invalid_argument("animation of " + std::to_string(frames_.size()) + " frames given " +
+                                  std::to_string(durations.list.size()) + " durations");
+    durations_ = durations.list;
+  } else {
+    durations_.assign(frames_.size(), durations.each);
+  }
   init();
 }
 
@@ -159,6 +161,22 @@ void Animation::pauseAtEnd() {
   paused_ = true;
   timer_ = total_;
   position_ = frameCount();
+}
+
+void Animation::draw(const platform::gfx::Texture& image, double x, double y, double r, double sx, double sy,
+                     double ox, double oy) const {
+  const Rect& f = currentFrame();
+  // Mirroring about the far edge of the frame box keeps the box in place.
+  if (flippedH_) {
+    sx = -sx;
+    ox = f.w - ox;
+  }
+  if (flippedV_) {
+    sy = -sy;
+    oy = f.h - oy;
+  }
+  platform::get().graphics().draw(image, platform::gfx::Quad{float(f.x), float(f.y), float(f.w), float(f.h)},
+                                  float(x), float(y), float(r), float(sx), float(sy), float(ox), float(oy));
 }
 
 } // namespace anim

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+namespace platform::gfx {
+class Texture;
+}
+
 namespace anim {
 
 // A frame in sheet pixels.
@@ -55,12 +59,21 @@ public:
 // Joins frame lists: frames(...) + frames(...).
 Frames operator+(Frames a, const Frames& b);
 
+// Seconds each frame shows: one number for all, or one per frame.
+struct Durations {
+  Durations(double each) : each(each) {}
+  Durations(std::vector<double> list) : list(std::move(list)), perFrame(true) {}
+  Durations(std::initializer_list<double> list) : list(list), perFrame(true) {}
+  double each = 0;
+  std::vector<double> list;
+  bool perFrame = false;
+};
+
 class Animation {
 public:
   Animation() = default;
-  Animation(Frames frames, double duration);
-  // One duration per frame; a list of the wrong length throws.
-  Animation(Frames frames, std::vector<double> durations);
+  // A list of the wrong length throws std::invalid_argument.
+  Animation(Frames frames, const Durations& durations);
 
   // Advances the clock; nothing while paused. Returns how many times it
   // wrapped, which is where the owner reacts (hold, switch, finish).
@@ -84,6 +97,11 @@ public:
   int frameCount() const { return static_cast<int>(frames_.size()); }
   const Rect& frame(int n) const { return frames_.at(n - 1); } // from 1
   const Rect& currentFrame() const { return frames_.at(position_ - 1); }
+
+  // The current frame of `image` with the point (ox, oy) of the frame box at
+  // (x, y), in the current transform; flips mirror within the box.
+  void draw(const platform::gfx::Texture& image, double x, double y, double r = 0, double sx = 1,
+            double sy = 1, double ox = 0, double oy = 0) const;
   const Frames& frames() const { return frames_; }
   double timer() const { return timer_; }
   double totalDuration() const { return total_; }

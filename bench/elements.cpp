@@ -1,0 +1,96 @@
+// The element tree with 1,000 mixed widgets on the headless back end.
+// Budgets: update and draw of the whole tree under 0.5 ms a frame; setPos on
+// the root (every widget follows) under 0.1 ms. Labels size themselves only
+// when their text, font or scale change, never per frame.
+#include "element.h"
+#include "elements/image.h"
+#include "elements/label.h"
+#include "elements/line.h"
+#include "elements/marqueelabel.h"
+#include "elements/pattern.h"
+#include "elements/rectangle.h"
+#include "elements/sprite.h"
+#include "fonts.h"
+#include "game.h"
+#include "platform/files.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/headless/recording_graphics.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+struct Scene {
+  platform::headless::HeadlessPlatform host{platform::AssetTree(QUORVATH_SOURCE_DIR),
+                                            platform::SaveFolder("")};
+  std::shared_ptr<platform::headless::RecordingGraphics> gfx =
+      std::make_shared<platform::headless::RecordingGraphics>(800, 720);
+  ElementPtr root = std::make_shared<Element>();
+
+  Scene() {
+    host.installGraphics(gfx);
+    platform::set(&host);
+    game.s = 5;
+    makeFonts(host.assets());
+    for (int g = 0; g < 10; ++g) {
+      auto group = std::make_shared<Element>();
+      root->add(group);
+      group->setPos(g * 16, g * 8);
+      for (int i = 0; i < 20; ++i) {
+        std::optional<double> wrap;
+        if (i % 2) wrap = 60;
+        auto l = std::make_shared<Label>("Stage " + std::to_string(i) + " of the tower", wrap);
+        group->add(l);
+        l->setPos(i * 5, i * 7);
+      }
+      for (int i = 0; i < 10; ++i)
+        group->add(std::make_shared<MarqueeLabel>("a viewer whose name is far too long", 40.0));
+      for (int i = 0; i < 20; ++i) {
+        auto im = std::make_shared<Image>("assets/sprites/panel.png");
+        group->add(im);
+        im->setPos(i * 9, 30);
+      }
+      for (int i = 0; i < 10; ++i)
+        group->add(std::make_shared<Pattern>("assets/sprites/panel.png", 5));
+      for (int i = 0; i < 20; ++i) {
+        auto sp = std::make_shared<Sprite>("panel", 4, 4);
+        sp->add("spin", 1, "1-2", 0.1);
+        sp->play("spin");
+        group->add(sp);
+      }
+      for (int i = 0; i < 10; ++i)
+        group->add(std::make_shared<Rectangle>(40, 20, Color{0.5, 0.5, 0.5, 1}));
+      for (int i = 0; i < 10; ++i)
+        group->add(std::make_shared<Line>(30, 10));
+    }
+    root->setScale(5);
+  }
+  ~Scene() { platform::set(nullptr); }
+};
+
+void BM_UpdateAndDraw1000Widgets(benchmark::State& state) {
+  Scene scene;
+  for (auto _ : state) {
+    scene.root->update(1.0 / 60);
+    scene.root->draw();
+    scene.gfx->endFrame();
+    scene.gfx->forget();
+  }
+}
+BENCHMARK(BM_UpdateAndDraw1000Widgets)->Unit(benchmark::kMicrosecond);
+
+void BM_SetPosOnTheRootOf1000Widgets(benchmark::State& state) {
+  Scene scene;
+  double x = 0;
+  for (auto _ : state) {
+    scene.root->setPos(x, 0);
+    x = x > 100 ? 0 : x + 1;
+    benchmark::DoNotOptimize(scene.root->elements.back()->x);
+  }
+}
+BENCHMARK(BM_SetPosOnTheRootOf1000Widgets)->Unit(benchmark::kMicrosecond);
+
+} // namespace

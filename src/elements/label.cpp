@@ -1,0 +1,74 @@
+#include "elements/label.h"
+
+#include "elements/drawing.h"
+#include "fonts.h"
+#include "game.h"
+
+#include <cmath>
+
+Label::Label(std::string t, std::optional<double> width, Color c, std::string f)
+    : text(std::move(t)), font(std::move(f)), fontData(Fonts.byName(font)), textWidth(width), color(c) {
+  updateDimensions();
+}
+
+Label::Label(long long number, std::optional<double> width, Color c, std::string f)
+    : Label(std::to_string(number), width, c, std::move(f)) {}
+
+void Label::setText(std::string t, std::optional<std::string> f) {
+  text = std::move(t);
+  if (f) {
+    font = std::move(*f);
+    fontData = Fonts.byName(font);
+  }
+  updateDimensions();
+}
+
+void Label::setText(long long number, std::optional<std::string> f) {
+  setText(std::to_string(number), std::move(f));
+}
+
+void Label::updateDimensions() {
+  if (!fontData) {
+    w = h = 0;
+    return;
+  }
+  if (textWidth) {
+    auto wrapped = fontData->wrap(text, float(*textWidth));
+    w = wrapped.width * s;
+    h = double(wrapped.lines.size()) * fontData->height() * s;
+  } else {
+    w = fontData->width(text) * s;
+    h = fontData->height() * s;
+  }
+}
+
+void Label::setScale(int ns) {
+  s = ns;
+  updateDimensions();
+}
+
+void Label::baseDraw() {
+  if (!visible || !fontData) return;
+  auto& g = elements::gfx();
+  auto [px, py] = SNAPXY(std::floor(x + offset.x), std::floor(y + offset.y));
+  g.setColor(elements::toDrawing(color));
+  g.push();
+  g.scale(float(s), float(s));
+  if (textWidth)
+    g.printWrapped(*fontData, text, float(px / s), float(py / s), float(*textWidth), align);
+  else
+    g.print(*fontData, text, float(px / s), float(py / s));
+  g.pop();
+  g.setColor(elements::WHITE);
+}
+
+void Label::copyStateFrom(const Element& other) {
+  const auto& o = static_cast<const Label&>(other);
+  text = o.text;
+  font = o.font;
+  fontData = o.fontData;
+  textWidth = o.textWidth;
+  color = o.color;
+  align = o.align;
+  offset = o.offset;
+}
