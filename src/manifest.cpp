@@ -49,6 +49,9 @@ const std::vector<Entry>& entries() {
       // The particle set's one white pixel.
       {.path = "assets/sprites/particle.png", .kind = Image, .w = 1, .h = 1},
 
+      // The menu's nine-slice frame.
+      {.path = "assets/sprites/panel.png", .kind = Image, .w = 8, .h = 8},
+
       // Stage maps and the shared tilesets they name (sizes as yet unchecked).
       {.path = "assets/worlds/*/*/map*.tmx", .kind = Map},
       {.path = "assets/worlds/tiles/*.tsx", .kind = Tileset},
