@@ -237,8 +237,13 @@ void Graphics::draw(const Texture& texture, const Quad& quad, float x, float y, 
   call.quad = quad;
   call.transform = transform() * Transform::placement(x, y, r, sx, sy, ox, oy);
   const float tw = float(texture.width()), th = float(texture.height());
-  const QuadGeometry q = box(call.transform, 0, 0, quad.w, quad.h, quad.x / tw, quad.y / th,
-                             (quad.x + quad.w) / tw, (quad.y + quad.h) / th);
+  // A pixel centre exactly on the quad's edge (at half-pixel positions) may
+  // interpolate a hair outside it and pick the neighbour frame's texel; a
+  // small inset keeps every sample inside the frame.
+  const float ex = std::min(QUAD_INSET, std::abs(quad.w) / 4) * (quad.w < 0 ? -1.f : 1.f);
+  const float ey = std::min(QUAD_INSET, std::abs(quad.h) / 4) * (quad.h < 0 ? -1.f : 1.f);
+  const QuadGeometry q = box(call.transform, 0, 0, quad.w, quad.h, (quad.x + ex) / tw, (quad.y + ey) / th,
+                             (quad.x + quad.w - ex) / tw, (quad.y + quad.h - ey) / th);
   call.quads = {&q, 1};
   emit(call);
 }

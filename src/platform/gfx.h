@@ -160,7 +160,10 @@ public:
 };
 
 // A texel rectangle of a texture. It may reach past the texture's size for a
-// repeating one (a pattern drawn over a wider area).
+// repeating one (a pattern drawn over a wider area). Its texture
+// coordinates are inset by QUAD_INSET texels on each side, so a frame never
+// samples its neighbour.
+constexpr float QUAD_INSET = 1.f / 256;
 struct Quad {
   float x = 0, y = 0, w = 0, h = 0;
   bool operator==(const Quad&) const = default;

@@ -70,6 +70,17 @@ void RecordingShader::onAnySend(const std::string& uniform, const Value& value) 
   sent_.push_back(std::move(s));
 }
 
+void installRecordingGraphics(Platform& platform) {
+  platform.setGraphicsFactory([&platform] {
+    return std::make_shared<RecordingGraphics>(platform.drawableWidth(), platform.drawableHeight());
+  });
+  platform.setBeforePresent([&platform] {
+    if (!platform.hasGraphics()) return;
+    platform.graphics().endFrame();
+    platform.graphics().setWindowSize(platform.drawableWidth(), platform.drawableHeight());
+  });
+}
+
 RecordingGraphics::RecordingGraphics(int windowW, int windowH) { setWindowSize(windowW, windowH); }
 
 std::vector<const DrawRecord*> RecordingGraphics::drawsOf(DrawKind kind) const {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/gfx.h"
+#include "platform/platform.h"
 
 #include <string>
 #include <utility>
@@ -90,5 +91,10 @@ private:
   int batches_ = 0;
   int stencilWrites_ = 0;
 };
+
+// Makes a recorder the platform's drawing (at the window's opening), its
+// frame closed before each present, its window size following the
+// platform's drawable size from frame to frame.
+void installRecordingGraphics(Platform& platform);
 
 } // namespace platform::headless

@@ -140,9 +140,11 @@ TEST(QuadDraws, TexelRectangleGivesTextureCoordinates) {
   EXPECT_EQ(d.kind, DrawKind::Quad);
   EXPECT_EQ(d.quad, (Quad{4, 0, 4, 4}));
   EXPECT_EQ(d.bounds(), Bounds({10, 10, 22, 22}));
-  EXPECT_FLOAT_EQ(d.quads[0].corner[0].u, 0.5f);
-  EXPECT_FLOAT_EQ(d.quads[0].corner[2].u, 1.0f);
-  EXPECT_FLOAT_EQ(d.quads[0].corner[2].v, 1.0f);
+  // Inside the frame by the inset, never on its neighbour's side.
+  EXPECT_FLOAT_EQ(d.quads[0].corner[0].u, (4 + QUAD_INSET) / 8);
+  EXPECT_FLOAT_EQ(d.quads[0].corner[0].v, QUAD_INSET / 4);
+  EXPECT_FLOAT_EQ(d.quads[0].corner[2].u, (8 - QUAD_INSET) / 8);
+  EXPECT_FLOAT_EQ(d.quads[0].corner[2].v, (4 - QUAD_INSET) / 4);
 }
 
 TEST(Lines, AreQuadsOfTheWidthCentredOnTheSegment) {

@@ -279,3 +279,39 @@ TEST(AssetLoading, MissingFilesGiveErrorsThatNameThem) {
 }
 
 } // namespace
+
+#include "platform/headless/headless_platform.h"
+
+namespace {
+
+class PointApp : public platform::App {
+public:
+  void onStart() override {
+    platform::WindowConfig c;
+    c.width = 640;
+    c.height = 480;
+    platform::get().openWindow(c);
+  }
+  void onDraw() override { platform::get().graphics().point(1, 2); }
+};
+
+TEST(HeadlessPlatform, RecorderIsInstalledAndClosesEachFrame) {
+  platform::headless::HeadlessPlatform hp;
+  platform::set(&hp);
+  platform::headless::installRecordingGraphics(hp);
+  PointApp app;
+  hp.start(app);
+  ASSERT_TRUE(hp.hasGraphics());
+  auto* rec = dynamic_cast<RecordingGraphics*>(&hp.graphics());
+  ASSERT_NE(rec, nullptr);
+  EXPECT_EQ(rec->windowWidth(), 640);
+  hp.step(1.0 / 60);
+  EXPECT_EQ(rec->draws().size(), 1u);
+  EXPECT_EQ(rec->lastFrameStats().drawCalls, 1);
+  hp.setDrawableSize(800, 600);
+  hp.step(1.0 / 60);
+  EXPECT_EQ(rec->windowHeight(), 600);
+  platform::set(nullptr);
+}
+
+} // namespace

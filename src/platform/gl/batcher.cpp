@@ -1,0 +1,67 @@
+#include "platform/gl/batcher.h"
+
+#include <cstdint>
+
+namespace platform::gl {
+
+Batcher::Batcher() {
+  glGenVertexArrays(1, &vao_);
+  glGenBuffers(1, &vbo_);
+  glGenBuffers(1, &ebo_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);
+  const auto stride = GLsizei(sizeof(Vertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, x)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, u)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, r)));
+  glBindVertexArray(0);
+  vertices_.reserve(4096);
+}
+
+Batcher::~Batcher() {
+  glDeleteBuffers(1, &ebo_);
+  glDeleteBuffers(1, &vbo_);
+  glDeleteVertexArrays(1, &vao_);
+}
+
+void Batcher::ensureIndices(size_t quads) {
+  if (quads <= indexedQuads_) return;
+  size_t n = indexedQuads_ ? indexedQuads_ : 1024;
+  while (n < quads)
+    n *= 2;
+  std::vector<uint32_t> idx(n * 6);
+  for (size_t q = 0; q < n; ++q) {
+    const auto b = uint32_t(q * 4);
+    const uint32_t tri[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
+    for (int i = 0; i < 6; ++i)
+      idx[q * 6 + size_t(i)] = tri[i];
+  }
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(),
+               GL_STATIC_DRAW);
+  indexedQuads_ = n;
+}
+
+void Batcher::draw() {
+  if (vertices_.empty()) return;
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  ensureIndices(quads());
+  const size_t bytes = vertices_.size() * sizeof(Vertex);
+  // Orphan the buffer so the driver need not wait for the last draw.
+  if (bytes > vboBytes_) {
+    vboBytes_ = bytes * 2;
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vboBytes_), nullptr, GL_STREAM_DRAW);
+  } else {
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vboBytes_), nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), vertices_.data());
+  glDrawElements(GL_TRIANGLES, GLsizei(quads() * 6), GL_UNSIGNED_INT, nullptr);
+  glBindVertexArray(0);
+  vertices_.clear();
+}
+
+} // namespace platform::gl
