@@ -207,6 +207,7 @@ std::unique_ptr<Board> Board::clone(StageContext& owner) const {
   copy->tint = tint;
   copy->characters = characters;
   copy->collGrid = collGrid;
+  copy->stageFields = stageFields;
   copy->objects_ = objects_;
   copy->layers_ = layers_;
   copy->layerobjs_ = layerobjs_;

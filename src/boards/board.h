@@ -10,6 +10,7 @@
 #pragma once
 
 #include "boards/boardmap.h"
+#include "boards/stagefields.h"
 #include "boards/piece.h"
 #include "boards/pieceid.h"
 
@@ -86,6 +87,8 @@ public:
   // The playable heroes in the order they joined the stage.
   std::vector<PieceId> characters;
   CollGrid collGrid;
+  // What stage construction adds (boards/gameboard).
+  StageFields stageFields;
 
   const std::vector<PieceId>& objects() const { return objects_; }
   // Layer number to its pieces in the order added; a list stays once made.

@@ -1,0 +1,430 @@
+#include "boards/gameboard.h"
+
+#include "boards/stagemap.h"
+#include "lib/tmx/reader.h"
+#include "platform/files.h"
+#include "platform/gfx.h"
+#include "wall.h"
+
+#include <cmath>
+#include <set>
+#include <sstream>
+
+namespace {
+
+// A construction fault, carried out of the passes.
+struct Stop {
+  StageError error;
+};
+
+std::string valueText(const tmx::PropertyValue& v) {
+  if (const std::string* s = std::get_if<std::string>(&v)) return *s;
+  if (const bool* b = std::get_if<bool>(&v)) return *b ? "true" : "false";
+  double d = std::get<double>(v);
+  std::ostringstream out;
+  if (d == std::floor(d) && std::abs(d) < 1e15)
+    out << static_cast<long long>(d);
+  else
+    out << d;
+  return out.str();
+}
+
+double valueNumber(const tmx::PropertyValue* v) {
+  if (!v) return 0;
+  if (const double* d = std::get_if<double>(v)) return *d;
+  return 0;
+}
+
+Made callSlot(const Makers& makers, Slot slot, const MakeArgs& args, const std::string& file,
+              const std::string& property) {
+  Maker maker = makers[slot];
+  if (!maker)
+    throw Stop{{file, std::pair(args.x, args.y), property,
+                std::string("no piece of this kind yet (maker slot '") + slotName(slot) + "' is empty)"}};
+  Made made = maker(args);
+  if (!made.error.empty()) throw Stop{{file, std::pair(args.x, args.y), property, made.error}};
+  return made;
+}
+
+const char* const RACES[] = {"zombie", "slime", "fleye", "gemeater"};
+
+Made makeKind(Board& board, const Makers& makers, const std::string& type, int x, int y,
+              std::optional<int> index) {
+  const std::string& file = board.stageFields.mapPath;
+  if (type == "vexlin") {
+    MakeArgs boss{board, x, y};
+    boss.number = index.value_or(1);
+    Made made = callSlot(makers, Slot::boss, boss, file, type);
+    if (made.piece.isNone()) return made;
+    const int around[4][2] = {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}};
+    for (const auto& c : around) {
+      if (board.collGrid.at(c[0], c[1]) != std::optional<int>(0)) continue;
+      MakeArgs t{board, c[0], c[1]};
+      t.other = made.piece;
+      t.flag = true;
+      callSlot(makers, Slot::trigger, t, file, type);
+    }
+    return made;
+  }
+  if (type == "jar") return callSlot(makers, Slot::jar, MakeArgs{board, x, y}, file, type);
+  if (type == "magichat") {
+    // Three cells ahead of the first hero in board order, whatever was asked.
+    for (PieceId id : board.objects()) {
+      const Piece& hero = board.piece(id);
+      if (hero.type != PieceType::character) continue;
+      int hx = int(hero.x), hy = int(hero.y);
+      switch (hero.dir) {
+      case Dir::up:
+        hy -= 3;
+        break;
+      case Dir::down:
+        hy += 3;
+        break;
+      case Dir::left:
+        hx -= 3;
+        break;
+      default:
+        hx += 3;
+        break;
+      }
+      MakeArgs hat{board, hx, hy};
+      hat.number = 7;
+      return callSlot(makers, Slot::pickup, hat, file, type);
+    }
+    throw Stop{{file, std::pair(x, y), type, "no hero to place the magic hat before"}};
+  }
+  for (const char* race : RACES) {
+    if (type != race) continue;
+    MakeArgs m{board, x, y};
+    m.name = type;
+    m.number = x + y * (board.map ? board.map->width() : 0);
+    return callSlot(makers, Slot::monster, m, file, type);
+  }
+  throw Stop{{file, std::pair(x, y), type, "unknown kind of piece to make"}};
+}
+
+// One construction under way.
+struct Build {
+  Board& board;
+  const tmx::Map& map;
+  const StageOptions& options;
+  const Makers& makers;
+  int world;
+  std::vector<PieceId> npcs; // made in the first pass, in order
+
+  Made call(Slot slot, MakeArgs args, const char* property) {
+    return callSlot(makers, slot, args, map.path, property);
+  }
+  [[noreturn]] void fail(int x, int y, const std::string& property, const std::string& message) {
+    throw Stop{{map.path, std::pair(x, y), property, message}};
+  }
+};
+
+using Handler = void (*)(Build&, int x, int y, const tmx::Properties&);
+
+void onCore(Build& b, int x, int y, const tmx::Properties& p) {
+  const std::string v = valueText(*p.get("core"));
+  if (v == "start" || v == "start2") {
+    MakeArgs hero{b.board, x, y};
+    hero.name = v == "start" ? "tim" : "jess";
+    hero.text = v == "start" ? "jumptim" : "jumpjessica";
+    Made m = b.call(Slot::hero, hero, "core");
+    if (m.piece.isNone()) return;
+    // A second start would take over as the controlled hero; the lint
+    // forbids it.
+    if (v == "start") b.board.stageFields.character = m.piece;
+    b.board.characters.push_back(m.piece);
+  } else if (v == "end") {
+    b.call(Slot::exit, MakeArgs{b.board, x, y}, "core");
+    MakeArgs arrow{b.board, x, y + 1};
+    arrow.dir = Dir::down;
+    b.call(Slot::exitArrow, arrow, "core");
+  } else if (v == "end_door") {
+    b.board.collGrid.set(x, y, 0);
+    MakeArgs door{b.board, x, y};
+    door.number = b.world;
+    b.call(Slot::exitDoor, door, "core");
+    MakeArgs arrow{b.board, x, y - 1};
+    arrow.dir = Dir::up;
+    b.call(Slot::exitArrow, arrow, "core");
+  } else {
+    b.fail(x, y, "core", "unknown core \"" + v + "\"");
+  }
+}
+
+void onGem(Build& b, int x, int y, const tmx::Properties& p) {
+  MakeArgs a{b.board, x, y};
+  a.number = valueNumber(p.get("gem"));
+  a.name = valueText(*p.get("gem"));
+  b.call(Slot::pickup, a, "gem");
+}
+
+void onConversation(Build& b, int x, int y, const tmx::Properties& p) {
+  std::string sprite = p.present("npc") ? valueText(*p.get("npc")) : "vexlin";
+  if (b.options.conversationDone && sprite != "jess") return;
+  MakeArgs a{b.board, x, y};
+  a.name = valueText(*p.get("conversation"));
+  a.text = sprite;
+  Made m = b.call(Slot::npc, a, "conversation");
+  // One met before does not come into being and gets no triggers.
+  if (!m.declined && !m.piece.isNone()) b.npcs.push_back(m.piece);
+}
+
+void onMonster(Build& b, int x, int y, const tmx::Properties& p) {
+  const std::string kind = valueText(*p.get("monster"));
+  try {
+    makeKind(b.board, b.makers, kind, x, y, std::nullopt);
+  } catch (Stop& s) {
+    s.error.property = "monster";
+    throw;
+  }
+}
+
+void onJar(Build& b, int x, int y, const tmx::Properties&) {
+  b.call(Slot::jar, MakeArgs{b.board, x, y}, "jar");
+}
+
+void onEffect(Build& b, int x, int y, const tmx::Properties& p) {
+  MakeArgs a{b.board, x, y};
+  a.name = valueText(*p.get("effect"));
+  a.number = valueNumber(p.get("id"));
+  if (const tmx::PropertyValue* id = p.get("id")) a.text = valueText(*id);
+  b.call(Slot::emitter, a, "effect");
+}
+
+void onTreadmill(Build& b, int x, int y, const tmx::Properties& p) {
+  MakeArgs a{b.board, x, y};
+  a.name = valueText(*p.get("treadmill"));
+  b.call(Slot::belt, a, "treadmill");
+}
+
+template <Slot S> void device(Build& b, int x, int y, const tmx::Properties& p, const char* property) {
+  if (S == Slot::lever) b.board.collGrid.set(x, y, 0);
+  MakeArgs a{b.board, x, y};
+  a.number = valueNumber(p.get(property));
+  a.name = valueText(*p.get(property));
+  b.call(S, a, property);
+}
+void onLever(Build& b, int x, int y, const tmx::Properties& p) { device<Slot::lever>(b, x, y, p, "lever"); }
+void onGate(Build& b, int x, int y, const tmx::Properties& p) { device<Slot::gate>(b, x, y, p, "gate"); }
+void onHatch(Build& b, int x, int y, const tmx::Properties& p) { device<Slot::hatch>(b, x, y, p, "hatch"); }
+void onButton(Build& b, int x, int y, const tmx::Properties& p) {
+  device<Slot::button>(b, x, y, p, "button");
+}
+
+void onConjuration(Build& b, int x, int y, const tmx::Properties& p) {
+  b.board.stageFields.conjurations.push_back({x, y, valueText(*p.get("conjuration"))});
+}
+
+void onBase(Build& b, int x, int y, const tmx::Properties&) {
+  b.call(Slot::base, MakeArgs{b.board, x, y}, "base");
+}
+
+void onTeleporter(Build& b, int x, int y, const tmx::Properties&) {
+  b.call(Slot::teleporter, MakeArgs{b.board, x, y}, "teleporter");
+}
+
+// The order in which one cell's properties make their pieces.
+struct EventHandler {
+  const char* property;
+  Handler handle;
+};
+const EventHandler FIRST_PASS[] = {
+    {"core", onCore},
+    {"gem", onGem},
+    {"conversation", onConversation},
+    {"monster", onMonster},
+    {"jar", onJar},
+    {"effect", onEffect},
+    {"treadmill", onTreadmill},
+    {"lever", onLever},
+    {"gate", onGate},
+    {"hatch", onHatch},
+    {"button", onButton},
+    {"conjuration", onConjuration},
+    {"base", onBase},
+    {"teleporter", onTeleporter},
+};
+
+void keyPass(Build& b, const tmx::Layer& events) {
+  events.forEachTile([&](int x, int y, const tmx::Tile& t) {
+    if (!t.properties().present("key")) return;
+    for (PieceId exit : b.board.getObjectsOfType(PieceType::end)) {
+      MakeArgs lock{b.board, x, y};
+      lock.other = exit;
+      b.call(Slot::lockExit, lock, "key");
+      MakeArgs key{b.board, x, y};
+      key.number = 6;
+      b.call(Slot::pickup, key, "key");
+    }
+  });
+}
+
+void triggerPass(Build& b) {
+  std::set<std::pair<int, int>> taken;
+  for (PieceId npc : b.npcs) {
+    const Piece& n = b.board.piece(npc);
+    const int x = int(n.x), y = int(n.y);
+    const int around[4][2] = {{x - 1, y}, {x, y - 1}, {x, y + 1}, {x + 1, y}};
+    for (const auto& c : around) {
+      Collision coll = b.board.getColl(c[0], c[1]);
+      if (!coll.isFree() && !b.board.collIs(coll, PieceType::jar)) continue;
+      if (!taken.insert({c[0], c[1]}).second) continue;
+      MakeArgs t{b.board, c[0], c[1]};
+      t.other = npc;
+      b.call(Slot::trigger, t, "conversation");
+    }
+  }
+}
+
+void beltPass(Board& board) {
+  const std::vector<PieceId> belts = board.getObjectsOfType(PieceType::walkingfloor);
+  auto beltAt = [&](double x, double y) {
+    std::optional<PieceId> found;
+    for (PieceId id : belts)
+      if (board.piece(id).x == x && board.piece(id).y == y) found = id; // the last counts
+    return found;
+  };
+  for (PieceId id : belts) {
+    Piece& belt = board.piece(id);
+    if (!belt.has(Hook::Setup)) continue;
+    Neighbours n;
+    n.above = beltAt(belt.x, belt.y - 1);
+    n.below = beltAt(belt.x, belt.y + 1);
+    n.left = beltAt(belt.x - 1, belt.y);
+    n.right = beltAt(belt.x + 1, belt.y);
+    belt.setup(n);
+  }
+}
+
+void teleporterPass(Board& board) {
+  for (PieceId id : board.getObjectsOfType(PieceType::teleporter)) {
+    Piece& t = board.piece(id);
+    if (t.has(Hook::Setup)) t.setup({});
+  }
+}
+
+void wallPass(Build& b, const tmx::Layer& ground) {
+  auto open = [&](int x, int y) {
+    std::optional<tmx::Tile> t = ground.tile(x, y);
+    return t && t->id != 20 && t->id != 10;
+  };
+  ground.forEachTile([&](int x, int y, const tmx::Tile& t) {
+    if (t.id != 20) return;
+    WallNeighbourhood n;
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (dx || dy) n.set(dx, dy, open(x + dx, y + dy));
+    if (!n.any()) return;
+    MakeArgs a{b.board, x, y};
+    a.neighbourhood = &n;
+    b.call(Slot::wall, a, "Map");
+  });
+}
+
+Made makeWall(const MakeArgs& a) {
+  auto wall = std::make_unique<Wall>(a.x, a.y, *a.neighbourhood, a.board.stageFields.wallAtlas);
+  return {a.board.addObject(std::move(wall)), false, ""};
+}
+
+Makers buildGameMakers() {
+  Makers m;
+  m[Slot::wall] = makeWall;
+  return m;
+}
+
+} // namespace
+
+const char* slotName(Slot s) {
+  static const char* const NAMES[SLOT_COUNT] = {"hero",   "exit",    "exitDoor", "exitArrow",  "lockExit",
+                                                "pickup", "npc",     "trigger",  "boss",       "monster",
+                                                "jar",    "emitter", "belt",     "lever",      "gate",
+                                                "hatch",  "button",  "base",     "teleporter", "wall"};
+  return NAMES[size_t(s)];
+}
+
+std::string StageError::text() const {
+  std::string out = file + ": ";
+  if (cell) out += "cell (" + std::to_string(cell->first) + ", " + std::to_string(cell->second) + "): ";
+  if (!property.empty()) out += property + ": ";
+  return out + message;
+}
+
+const Makers& gameMakers() {
+  static const Makers table = buildGameMakers();
+  return table;
+}
+
+std::string stageFile(const platform::AssetTree& assets, int world, const std::string& floor, int stage,
+                      bool played) {
+  const std::string base =
+      "assets/worlds/" + std::to_string(world) + "/" + floor + "/map" + std::to_string(stage);
+  if (played && assets.exists(base + "_complete.tmx")) return base + "_complete.tmx";
+  return base + ".tmx";
+}
+
+StageResult newStage(const platform::AssetTree& assets, int world, const std::string& floor, int stage,
+                     const StageOptions& options, const Makers& makers) {
+  const std::string path = stageFile(assets, world, floor, stage, options.played);
+  tmx::LoadResult loaded = tmx::load(tmx::AssetSource(assets), path);
+  if (!loaded.ok()) return {nullptr, StageError{path, std::nullopt, "", loaded.error}};
+  // A missing picture draws as the placeholder; the map still plays.
+  tmx::MapPictures pictures = tmx::MapPictures::load(*loaded.map, assets);
+  auto atlas = platform::gfx::Image::load(assets, WALL_ATLAS).value;
+  return buildStage(loaded.map, std::move(pictures), world, options, makers, std::move(atlas));
+}
+
+StageResult buildStage(std::shared_ptr<tmx::Map> map, tmx::MapPictures pictures, int world,
+                       const StageOptions& options, const Makers& makers,
+                       std::shared_ptr<const platform::gfx::Image> wallAtlas) {
+  tmx::Layer* ground = map->layer("Map");
+  tmx::Layer* events = map->layer("Events");
+  if (!ground) return {nullptr, StageError{map->path, std::nullopt, "", "no \"Map\" layer"}};
+  if (!events) return {nullptr, StageError{map->path, std::nullopt, "", "no \"Events\" layer"}};
+  events->setDrawn(false);
+
+  auto board = std::make_unique<Board>(std::make_shared<StageMap>(map, std::move(pictures)));
+  StageFields& fields = board->stageFields;
+  fields.mapPath = map->path;
+  fields.wallAtlas = std::move(wallAtlas);
+
+  board->collGrid = CollGrid(map->width, map->height);
+  ground->forEachTile(
+      [&](int x, int y, const tmx::Tile& t) { board->collGrid.set(x, y, t.id <= 7 ? 0 : int(t.id)); });
+
+  const tmx::Properties& flags = events->properties();
+  fields.dark = flags.present("dark");
+  fields.nocurse = flags.present("nocurse");
+  fields.bossfight = flags.present("bossfight");
+
+  Build b{*board, *map, options, makers, world, {}};
+  try {
+    events->forEachTile([&](int x, int y, const tmx::Tile& t) {
+      const tmx::Properties& props = t.properties();
+      for (const EventHandler& h : FIRST_PASS)
+        if (props.present(h.property)) h.handle(b, x, y, props);
+    });
+    if (fields.character.isNone())
+      return {nullptr, StageError{map->path, std::nullopt, "core", "no start tile"}};
+    keyPass(b, *events);
+    if (!fields.bossfight) triggerPass(b);
+    beltPass(*board);
+    teleporterPass(*board);
+    wallPass(b, *ground);
+  } catch (const Stop& s) {
+    return {nullptr, s.error};
+  }
+  fields.makers = &makers;
+  return {std::move(board), std::nullopt};
+}
+
+MakeResult make(Board& board, const std::string& type, int x, int y, std::optional<int> index) {
+  if (!board.stageFields.makers)
+    return {PieceId(),
+            StageError{board.stageFields.mapPath, std::pair(x, y), type, "make is not attached yet"}};
+  try {
+    return {makeKind(board, *board.stageFields.makers, type, x, y, index).piece, std::nullopt};
+  } catch (const Stop& s) {
+    return {PieceId(), s.error};
+  }
+}
