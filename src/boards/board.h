@@ -10,9 +10,9 @@
 #pragma once
 
 #include "boards/boardmap.h"
-#include "boards/stagefields.h"
 #include "boards/piece.h"
 #include "boards/pieceid.h"
+#include "boards/stagefields.h"
 
 #include <map>
 #include <memory>
