@@ -97,8 +97,9 @@ TEST(MapDrawing, EveryFlipCombinationMapsTexelsAsTiledDoes) {
     EXPECT_EQ(*rec.quad, (gfx::Quad{16, 0, 16, 32}));
     const float boxH = fd ? 16 : 32;
     for (const auto& c : rec.quads[0].corner) {
-      // Texel point inside the tile, from the corner's texture coordinate.
-      const float u = c.u * 32 - 16, v = c.v * 32;
+      // Texel corner inside the tile, from the corner's texture coordinate
+      // (the drawing layer insets it by a fraction of a texel).
+      const float u = std::round(c.u * 32) - 16, v = std::round(c.v * 32);
       auto [x, y] = flipped(u, v, 16, 32, fh, fv, fd);
       EXPECT_NEAR(c.x, 32 + x, 1e-3);
       EXPECT_NEAR(c.y, 48 - boxH + y, 1e-3);
