@@ -2,10 +2,12 @@
 
 #include "conf.h"
 #include "data.h"
+#include "fonts.h"
 #include "game.h"
 #include "options.h"
 #include "plainpipeline.h"
 #include "screen.h"
+#include "screens/startscreen.h"
 #include "sfx.h"
 
 QuorvathApp::QuorvathApp(StartupServices s) : services(std::move(s)) {}
@@ -29,7 +31,7 @@ void QuorvathApp::onStart() {
   if (services.loadSounds) services.loadSounds();
   int w = p.drawableWidth(), h = p.drawableHeight();
   setSystemFlags(computeSystemFlags(p.osName(), w, h)); // step 4
-  // FONTS_STEP
+  makeFonts(p.assets());                                // step 5
   if (!IS_ANDROID && services.loadSaveData) services.loadSaveData();
 
   // Step 7, in the constructor's order.
@@ -139,5 +141,6 @@ StartupServices defaultServices() {
   s.makePipeline = [](int, int, int) -> std::unique_ptr<RenderPipeline> {
     return std::make_unique<PlainPipeline>();
   };
+  s.makeFirstScreen = [] { return StartScreen::make(); };
   return s;
 }

@@ -1,0 +1,41 @@
+// One headless frame of the shell with the first screen and a busy timer
+// registry: budget 0.1 ms of CPU.
+#include "fonts.h"
+#include "game.h"
+#include "plainpipeline.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/headless/recording_graphics.h"
+#include "screens/startscreen.h"
+#include "timer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+static void BM_ShellFrame(benchmark::State& state) {
+  platform::headless::HeadlessPlatform headless{platform::AssetTree(QUORVATH_SOURCE_DIR),
+                                                platform::SaveFolder("")};
+  auto graphics = std::make_shared<platform::headless::RecordingGraphics>();
+  headless.installGraphics(graphics);
+  platform::set(&headless);
+  makeFonts(headless.assets());
+  game = Game{};
+  game.construct(1280, 720);
+  game.graphics = std::make_unique<PlainPipeline>();
+  game.resize(1280, 720);
+  game.setScreen(StartScreen::make(), "nothing");
+  Timer.clear();
+  for (int i = 0; i < 200; ++i)
+    Timer.add("pending" + std::to_string(i), 1e9, [] {});
+
+  for (auto _ : state) {
+    game.update(1.0 / 60);
+    game.draw();
+    graphics->endFrame();
+    graphics->forget();
+  }
+  Timer.clear();
+  game = Game{};
+  platform::set(nullptr);
+}
+BENCHMARK(BM_ShellFrame);
