@@ -340,14 +340,20 @@ void GLGraphics::flushBatch() {
   const float w = float(width()), h = float(height());
   const float proj[4] = {2 / w, target() ? 2 / h : -2 / h, -1, target() ? -1.f : 1.f};
   program->use(proj);
+  // Uploads first, on unit 0, so a texture made now cannot displace one
+  // already bound to a sampler's unit.
+  glActiveTexture(GL_TEXTURE0);
+  samplerBindings_.clear();
   for (const auto& [uniform, unit] : program->units) {
     auto it = program->values().find(uniform);
     if (it == program->values().end()) continue;
     if (auto* t = std::get_if<std::shared_ptr<const Texture>>(&it->second)) {
-      const TextureRef ref = textureOf(t->get());
-      glActiveTexture(GLenum(GL_TEXTURE0 + unit));
-      glBindTexture(GL_TEXTURE_2D, ref.id);
+      samplerBindings_.emplace_back(unit, textureOf(t->get()).id);
     }
+  }
+  for (const auto& [unit, id] : samplerBindings_) {
+    glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+    glBindTexture(GL_TEXTURE_2D, id);
   }
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, batchTexture_.id);

@@ -9,7 +9,8 @@
 
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 struct SDL_Window;
 union SDL_Event;
@@ -63,6 +64,7 @@ private:
   std::shared_ptr<gfx::Shader> defaultShader_;
   std::shared_ptr<const gfx::Image> white_;
   TextureRef batchTexture_;
+  std::vector<std::pair<int, GLuint>> samplerBindings_;
   bool stateDirty_ = true;
 };
 

@@ -260,9 +260,11 @@ const char* UNIFORM_SOURCE = R"(
 uniform float level;
 uniform vec2 delta;
 uniform sampler2D COLOR_PALETTE;
+uniform sampler2D GLITCHZONES;
 vec4 effect(vec4 color, sampler2D tex, vec2 uv, vec2 pixel) {
   vec4 p = texture(COLOR_PALETTE, vec2(0.5, 0.5));
-  return vec4(level, delta.x, p.b * delta.y, 1.0);
+  vec4 z = texture(GLITCHZONES, vec2(0.5, 0.5));
+  return vec4(level, delta.x * z.g, p.b * delta.y, 1.0);
 }
 )";
 
@@ -278,7 +280,9 @@ TEST_F(Shaders, OutputFollowsFloatVec2AndSamplerUniforms) {
   EXPECT_FALSE(s->hasUniform("levle"));
   s->send("level", 0.2f);
   s->send("delta", Vec2{0.4f, 1.0f});
+  // Two samplers, each on its own unit, both uploaded at the first draw.
   s->send("COLOR_PALETTE", std::shared_ptr<const Texture>(Image::fromPixels(1, 1, {Rgba8{0, 0, 153, 255}})));
+  s->send("GLITCHZONES", std::shared_ptr<const Texture>(Image::fromPixels(1, 1, {Rgba8{0, 255, 0, 255}})));
   g().setShader(s);
   g().rectangle(DrawMode::Fill, 0, 0, 10, 10);
   s->send("level", 0.6f); // the first rectangle keeps 0.2
