@@ -9,6 +9,7 @@
 #include "screen.h"
 #include "screens/startscreen.h"
 #include "sfx.h"
+#include "timer.h"
 
 QuorvathApp::QuorvathApp(StartupServices s) : services(std::move(s)) {}
 
@@ -126,6 +127,12 @@ void QuorvathApp::onGamepadPressed(int, const std::string& button) {
   if (IS_MOBILE) return;
   platform::get().setCursorVisible(false);
   game.gamepadpressed(button);
+}
+
+void releaseGameObjects() {
+  Timer.clear();
+  game = Game{};
+  Fonts = {};
 }
 
 StartupServices defaultServices() {

@@ -64,5 +64,9 @@ private:
   bool mouseDown = false;
 };
 
+// Drops game, the timers and the fonts, which may hold drawing and audio
+// objects, before the platform closes.
+void releaseGameObjects();
+
 // The window the game opens.
 platform::WindowConfig windowConfig();
