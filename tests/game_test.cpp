@@ -417,3 +417,67 @@ TEST_F(ShellTest, TwitchHandOver) {
 }
 
 } // namespace
+
+#include "platform/headless/null_audio.h"
+
+namespace {
+
+struct RecordingDeck : MusicDeck {
+  explicit RecordingDeck(ShellLog* log) : log(log) {}
+  Track darkness() const override { return dark; }
+  Track bossfight() const override { return boss; }
+  Track current() const override { return now; }
+  void setCurrent(Track t) override { now = std::move(t); }
+  double currmusicvolume() const override { return 0.8; }
+  double bossfightmultiplier() const override { return 1.1; }
+  void fade(const Track& t, double target, double seconds) override {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, " %.2f %.0f", target, seconds);
+    log->add("fade " + name(t) + buf);
+  }
+  void update(double) override {}
+  std::string name(const Track& t) const {
+    if (t == dark) return "dark";
+    if (t == boss) return "boss";
+    for (auto& [i, m] : game.music)
+      if (m == t) return "world" + std::to_string(i);
+    return "?";
+  }
+  ShellLog* log;
+  Track dark, boss, now;
+};
+
+TEST_F(ShellTest, PlayMusicChoosesFadesAndResetsPitch) {
+  platform::audio::NullAudio audio([](const std::string&) { return std::nullopt; });
+  auto deck = std::make_shared<RecordingDeck>(&log);
+  deck->dark = audio.load("dark.ogg", platform::audio::Mode::Streamed);
+  deck->boss = audio.load("boss.ogg", platform::audio::Mode::Streamed);
+  game.music[1] = audio.load("w1.ogg", platform::audio::Mode::Streamed);
+  game.music[2] = audio.load("w2.ogg", platform::audio::Mode::Streamed);
+  game.musicDeck = deck;
+
+  struct {
+    const char* index;
+    std::vector<std::string> fades;
+    const char* current;
+  } cases[] = {
+      {"dark", {"fade dark 0.80 1"}, "dark"},
+      {"bossfight", {"fade dark 0.00 1", "fade boss 0.88 1"}, "boss"},
+      {"1", {"fade boss 0.00 1", "fade world1 0.80 1"}, "world1"},
+      // The same track (say at volume 0 after a death) fades back up.
+      {"1", {"fade world1 0.80 1"}, "world1"},
+      {"2", {"fade world1 0.00 1", "fade world2 0.80 1"}, "world2"},
+      // A theme that never loaded keeps what plays.
+      {"4", {}, "world2"},
+  };
+  for (auto& c : cases) {
+    log.lines.clear();
+    if (deck->current()) deck->current()->setPitch(1.4);
+    game.playMusic(c.index);
+    EXPECT_EQ(log.lines, c.fades) << c.index;
+    EXPECT_EQ(deck->name(deck->current()), c.current) << c.index;
+    EXPECT_EQ(deck->current()->pitch(), c.fades.empty() ? 1.4 : 1.0) << c.index;
+  }
+}
+
+} // namespace
