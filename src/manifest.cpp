@@ -55,8 +55,13 @@ const std::vector<Entry>& entries() {
       // Stage maps and the shared tilesets they name (sizes as yet unchecked).
       {.path = "assets/worlds/*/*/map*.tmx", .kind = Map},
       {.path = "assets/worlds/tiles/*.tsx", .kind = Tileset},
-      {.path = "assets/worlds/tiles/*.png", .kind = Image},
-      {.path = "assets/worlds/wall.png", .kind = Image},
+      {.path = "assets/worlds/tiles/terrain.png", .kind = Image, .w = 128, .h = 48},
+      {.path = "assets/worlds/tiles/decor.png", .kind = Image, .w = 64, .h = 16},
+      {.path = "assets/worlds/tiles/decor_tall.png", .kind = Image, .w = 32, .h = 32},
+      // The events tiles, seen only in the map editor; it grows with the registry.
+      {.path = "assets/worlds/tiles/events.png", .kind = Image},
+      // Wall edges: 8 by 8 pieces, 6 by 2.
+      {.path = "assets/worlds/wall.png", .kind = Image, .w = 48, .h = 16},
   };
   return table;
 }

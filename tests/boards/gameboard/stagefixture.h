@@ -5,27 +5,12 @@
 
 #include "boards/gameboard.h"
 #include "boards/piece.h"
+#include "support/stagetext.h"
 
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
-
-using PropList = std::vector<std::pair<std::string, std::string>>;
-
-struct StageText {
-  // Rows of the Map layer: '.' no tile, '#' 20, 'D' 10, 'o' 11, a digit its id.
-  std::vector<std::string> ground;
-  // Rows of the Events layer: '.' no tile, else a legend character.
-  std::vector<std::string> events;
-  std::map<char, PropList> legend;
-  PropList eventsProperties;
-  bool withMap = true, withEvents = true;
-};
-
-// The TMX text of the stage, with embedded tilesets.
-std::string stageTmx(const StageText& s);
-std::shared_ptr<tmx::Map> loadStage(const StageText& s);
 
 // Every call the recording makers saw, in order: "slot x,y" and details.
 extern std::vector<std::string> makeLog;

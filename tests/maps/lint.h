@@ -1,0 +1,11 @@
+// The map lint: the rules every shipped stage map keeps, checked through the
+// game's own map reader. Each finding reads "file: what is wrong".
+#pragma once
+
+#include "lib/tmx/map.h"
+
+#include <string>
+#include <vector>
+
+// `plain` is the plain map of a "_complete" variant, or null.
+std::vector<std::string> lintMap(const tmx::Map& map, const tmx::Map* plain = nullptr);

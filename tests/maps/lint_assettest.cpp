@@ -1,0 +1,196 @@
+#include "lint.h"
+
+#include "lib/tmx/reader.h"
+#include "support/stagetext.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string joined(const std::vector<std::string>& v) {
+  std::string out;
+  for (const auto& s : v)
+    out += s + "\n";
+  return out;
+}
+
+TEST(MapLint, EveryShippedMapPasses) {
+  const fs::path root = QUORVATH_SOURCE_DIR;
+  tmx::FolderSource src(root.string());
+  int maps = 0;
+  for (auto it = fs::recursive_directory_iterator(root / "assets/worlds");
+       it != fs::recursive_directory_iterator(); ++it) {
+    if (it->path().extension() != ".tmx") continue;
+    const std::string path = it->path().lexically_relative(root).generic_string();
+    SCOPED_TRACE(path);
+    tmx::LoadResult r = tmx::load(src, path);
+    ASSERT_TRUE(r.ok()) << r.error;
+    std::shared_ptr<tmx::Map> plain;
+    const std::string suffix = "_complete.tmx";
+    if (path.size() > suffix.size() &&
+        path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0) {
+      tmx::LoadResult p = tmx::load(src, path.substr(0, path.size() - suffix.size()) + ".tmx");
+      ASSERT_TRUE(p.ok()) << "a _complete map without its plain map: " << p.error;
+      plain = p.map;
+    }
+    EXPECT_EQ(joined(lintMap(*r.map, plain.get())), "");
+    ++maps;
+  }
+  EXPECT_GT(maps, 0);
+}
+
+const std::map<char, PropList> LEGEND = {
+    {'S', {{"core", "start"}}},    {'T', {{"core", "start2"}}},    {'E', {{"core", "end"}}},
+    {'R', {{"core", "end_door"}}}, {'K', {{"key", "true"}}},       {'j', {{"jar", "true"}}},
+    {'l', {{"lever", "1"}}},       {'G', {{"gate", "1"}}},         {'t', {{"teleporter", "true"}}},
+    {'B', {{"base", "true"}}},     {'<', {{"treadmill", "left"}}}, {'>', {{"treadmill", "right"}}},
+    {'^', {{"treadmill", "up"}}},  {'v', {{"treadmill", "down"}}},
+};
+
+// A stage that passes: every bad fixture below changes one thing.
+StageText good() {
+  StageText s;
+  s.ground = {"#######", "#11111#", "#11111#", "#11111#", "#######"};
+  s.events = {".......", ".S.....", ".......", ".......", "......."};
+  s.legend = LEGEND;
+  return s;
+}
+
+TEST(MapLint, EachBadFixtureIsRejectedWithItsMessage) {
+  struct Case {
+    const char* rule;
+    std::function<void(StageText&)> change;
+    std::function<void(std::string&)> raw; // a change to the TMX text instead
+    const char* message;
+  };
+  auto setEvent = [](int x, int y, char c) {
+    return [=](StageText& s) { s.events[size_t(y)][size_t(x)] = c; };
+  };
+  auto tile = [](char c, PropList p) { return [=](StageText& s) { s.legend[c] = p; }; };
+  auto both = [](auto a, auto b) { return [=](StageText& s) { a(s), b(s); }; };
+  const Case cases[] = {
+      {"floor on row 0", [](StageText& s) { s.ground[0][2] = '1'; }, {}, "row 0 and column 0 hold no floor or pit: (2, 0)"},
+      {"pit in column 0", [](StageText& s) { s.ground[2][0] = '8'; }, {}, "row 0 and column 0 hold no floor or pit: (0, 2)"},
+      {"event in column 0", setEvent(0, 2, 'j'), {}, "row 0 and column 0 hold no event: (0, 2)"},
+      {"two starts", setEvent(3, 3, 'S'), {}, "a stage has exactly one start"},
+      {"no start", setEvent(1, 1, '.'), {}, "a stage has exactly one start"},
+      {"two start2", both(setEvent(2, 2, 'T'), setEvent(3, 2, 'T')), {}, "a stage has at most one start2"},
+      {"door on 20", setEvent(3, 0, 'R'), {}, "end_door (3, 0) stands on tile 20 (use 10)"},
+      {"door above unreachable floor",
+       [](StageText& s) {
+         s.ground = {"####D##", "#11#11#", "#11#11#", "#11#11#", "#######"};
+         s.events[0] = "....R..";
+       },
+       {}, "end_door (4, 0) is not above floor reachable from start"},
+      {"bottom exit with floor below", setEvent(3, 2, 'E'), {}, "end (3, 2) needs a closed cell below"},
+      {"bottom exit with a key",
+       [&](StageText& s) {
+         setEvent(3, 3, 'E')(s);
+         setEvent(2, 2, 'K')(s);
+       },
+       {}, "end (3, 3) on a stage with a key"},
+      {"key without door", setEvent(2, 2, 'K'), {}, "a key needs a door"},
+      {"lever on floor", both(setEvent(2, 2, 'l'), setEvent(4, 2, 'G')), {}, "lever (2, 2) must be in the wall"},
+      {"lone teleporter", both(setEvent(2, 2, 't'), setEvent(2, 3, 'B')), {}, "a lone teleporter"},
+      {"teleporter without pad", both(setEvent(2, 2, 't'), setEvent(4, 2, 't')), {},
+       "teleporter (2, 2) needs exactly one pad beside it"},
+      {"teleporter on a wall",
+       [&](StageText& s) {
+         setEvent(2, 2, 't')(s);
+         setEvent(2, 3, 'B')(s);
+         setEvent(6, 2, 't')(s);
+         setEvent(5, 2, 'B')(s);
+       },
+       {}, "teleporter (6, 2) must be on floor"},
+      {"belt into a wall", setEvent(1, 3, '<'), {}, "belt (1, 3) points into a wall or past the edge"},
+      {"belt cycle",
+       [&](StageText& s) {
+         setEvent(2, 2, '>')(s);
+         setEvent(3, 2, 'v')(s);
+         setEvent(3, 3, '<')(s);
+         setEvent(2, 3, '^')(s);
+       },
+       {}, "belt (2, 2) is part of a cycle"},
+      {"numeral conversation", both(setEvent(2, 2, 'c'), tile('c', {{"conversation", "12"}})), {},
+       "a conversation id is text"},
+      {"flag conversation", both(setEvent(2, 2, 'c'), tile('c', {{"conversation", "true"}})), {},
+       "a conversation id is text"},
+      {"fractional device", both(setEvent(2, 2, 'g'), tile('g', {{"gate", "1.5"}})), {},
+       "a device index is a whole number"},
+      {"device without switch", setEvent(2, 2, 'G'), {}, "device index 1 needs at least one switch and one device"},
+      {"boss fight without nocurse", [](StageText& s) { s.eventsProperties = {{"bossfight", "true"}}; }, {},
+       "a boss fight also sets nocurse"},
+      {"boss fight arena",
+       [](StageText& s) { s.eventsProperties = {{"bossfight", "true"}, {"nocurse", "true"}}; },
+       {}, "a boss fight keeps columns 1 to 7 of rows 2 to 8 open floor"},
+      {"reserved terrain", [](StageText& s) { s.ground[2][2] = 'x'; }, {}, "Map (2, 2) holds no drawn terrain tile"},
+      {"terrain in Events", {},
+       [](std::string& t) {
+         size_t at = t.find("<layer id=\"2\" name=\"Events\"");
+         at = t.find("0,0,0,0,0,0,0", at);
+         t.replace(at, 13, "0,0,1,0,0,0,0");
+       },
+       "Events (2, 0) holds no events tile"},
+      {"unknown property", both(setEvent(2, 2, 'u'), tile('u', {{"colour", "red"}})), {}, "unknown property \"colour\""},
+      {"gem out of range", both(setEvent(2, 2, 'u'), tile('u', {{"gem", "6"}})), {}, "gem must be 1 to 5"},
+      {"unknown monster", both(setEvent(2, 2, 'u'), tile('u', {{"monster", "dragon"}})), {}, "unknown monster"},
+      {"unknown effect", both(setEvent(2, 2, 'u'), tile('u', {{"effect", "smoke"}})), {}, "unknown effect"},
+      {"potion without id", both(setEvent(2, 2, 'u'), tile('u', {{"effect", "potion"}})), {}, "a potion needs a whole id"},
+      {"unknown belt", both(setEvent(2, 2, 'u'), tile('u', {{"treadmill", "sideways"}})), {}, "unknown belt direction"},
+      {"conjured boss", both(setEvent(2, 2, 'u'), tile('u', {{"conjuration", "vexlin"}})), {}, "cannot conjure that"},
+      {"flag not true", both(setEvent(2, 2, 'u'), tile('u', {{"jar", "yes"}})), {}, "jar must be the flag true"},
+      {"unknown core", both(setEvent(2, 2, 'u'), tile('u', {{"core", "middle"}})), {}, "unknown core"},
+      {"layer flag not a flag", [](StageText& s) { s.eventsProperties = {{"dark", "yes"}}; }, {},
+       "Events layer property \"dark\" is not a flag"},
+      {"duplicate layer", {},
+       [](std::string& t) {
+         size_t a = t.find(" <layer id=\"1\"");
+         size_t b = t.find("</layer>", a) + 9;
+         t.insert(b, t.substr(a, b - a));
+       },
+       "layer \"Map\" given twice"},
+      {"layer opacity", {},
+       [](std::string& t) { t.replace(t.find("name=\"Map\""), 10, "name=\"Map\" opacity=\"0.5\""); },
+       "layer \"Map\" has opacity, offset, tint or parallax"},
+      {"no Events layer", [](StageText& s) { s.withEvents = false; }, {}, "no \"Events\" layer"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rule);
+    StageText s = good();
+    if (c.change) c.change(s);
+    std::string text = stageTmx(s);
+    if (c.raw) c.raw(text);
+    tmx::MemorySource src;
+    src.files["bad.tmx"] = text;
+    tmx::LoadResult r = tmx::load(src, "bad.tmx");
+    ASSERT_TRUE(r.ok()) << r.error;
+    const std::vector<std::string> findings = lintMap(*r.map);
+    bool named = false;
+    for (const auto& f : findings)
+      named |= f.rfind("bad.tmx: ", 0) == 0 && f.find(c.message) != std::string::npos;
+    EXPECT_TRUE(named) << joined(findings);
+  }
+  // The fixture itself passes, so each message above comes from its change.
+  tmx::MemorySource src;
+  src.files["good.tmx"] = stageTmx(good());
+  EXPECT_EQ(joined(lintMap(*tmx::load(src, "good.tmx").map)), "");
+}
+
+TEST(MapLint, ACompleteMapKeepsItsPlainMapsSize) {
+  StageText wider = good();
+  for (auto& row : wider.ground)
+    row += '#';
+  for (auto& row : wider.events)
+    row += '.';
+  std::shared_ptr<tmx::Map> plain = loadStage(good(), "map1.tmx");
+  std::shared_ptr<tmx::Map> complete = loadStage(wider, "map1_complete.tmx");
+  EXPECT_EQ(joined(lintMap(*complete, plain.get())),
+            "map1_complete.tmx: a _complete map has its plain map's size\n");
+}
+
+} // namespace

@@ -1,0 +1,284 @@
+#include "lint.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <queue>
+#include <set>
+#include <sstream>
+
+namespace {
+
+using Cell = std::pair<int, int>;
+
+std::string at(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
+
+bool isText(const tmx::PropertyValue* v) { return v && std::holds_alternative<std::string>(*v); }
+
+bool isWhole(const tmx::PropertyValue* v) {
+  if (!v) return false;
+  const double* d = std::get_if<double>(v);
+  return d && *d == std::floor(*d);
+}
+
+std::string text(const tmx::PropertyValue* v) {
+  if (const std::string* s = v ? std::get_if<std::string>(v) : nullptr) return *s;
+  return "";
+}
+
+const std::set<std::string> KNOWN = {
+    "core",  "gem",  "conversation", "npc",    "monster",     "jar",  "effect",     "id", "treadmill",
+    "lever", "gate", "hatch",        "button", "conjuration", "base", "teleporter", "key"};
+const std::set<std::string> FLAGS = {"jar", "base", "teleporter", "key"};
+const std::set<std::string> CORES = {"start", "start2", "end", "end_door"};
+const std::set<std::string> RACES = {"zombie", "slime", "fleye", "gemeater"};
+const std::set<std::string> EFFECTS = {"torch", "drool", "candles", "eyes", "potion"};
+const std::set<std::string> DIRECTIONS = {"up", "down", "left", "right"};
+const std::set<std::string> CONJURABLE = {"jar", "magichat", "zombie", "slime", "fleye", "gemeater"};
+const std::set<std::string> LAYER_FLAGS = {"dark", "nocurse", "bossfight"};
+// The drawn terrain tiles; the rest of the terrain tileset is reserved.
+bool drawnTerrain(uint32_t id) { return (id >= 1 && id <= 12) || id == 20; }
+
+class Lint {
+public:
+  Lint(const tmx::Map& m, const tmx::Map* plain) : map(m), plain(plain) {}
+
+  std::vector<std::string> run() {
+    layers();
+    if (!ground || !events) return out;
+    tiles();
+    collectEvents();
+    border();
+    starts();
+    doorsAndExits();
+    levers();
+    teleporters();
+    belts();
+    devices();
+    bossFight();
+    complete();
+    return out;
+  }
+
+private:
+  const tmx::Map& map;
+  const tmx::Map* plain;
+  const tmx::Layer* ground = nullptr;
+  const tmx::Layer* events = nullptr;
+  std::vector<std::string> out;
+  std::map<std::string, std::vector<Cell>> cells; // by property
+  std::map<Cell, const tmx::Properties*> props;
+
+  void fault(const std::string& what) { out.push_back(map.path + ": " + what); }
+
+  bool floorAt(int x, int y) const {
+    auto t = ground->tile(x, y);
+    return t && t->id >= 1 && t->id <= 7;
+  }
+  std::optional<uint32_t> idAt(int x, int y) const {
+    auto t = ground->tile(x, y);
+    if (!t) return std::nullopt;
+    return t->id;
+  }
+
+  void layers() {
+    std::set<std::string> names;
+    for (const tmx::Layer& l : map.layers) {
+      if (!names.insert(l.name()).second) fault("layer \"" + l.name() + "\" given twice");
+      if (l.opacity != 1 || l.offsetX != 0 || l.offsetY != 0 || l.parallaxX != 1 || l.parallaxY != 1 ||
+          !l.tintColor.empty())
+        fault("layer \"" + l.name() + "\" has opacity, offset, tint or parallax");
+    }
+    ground = map.layer("Map");
+    events = map.layer("Events");
+    if (!ground) fault("no \"Map\" layer");
+    if (!events) fault("no \"Events\" layer");
+  }
+
+  void tiles() {
+    ground->forEachTile([&](int x, int y, const tmx::Tile& t) {
+      if (t.tileset->name != "terrain" || !drawnTerrain(t.id))
+        fault("Map " + at(x, y) + " holds no drawn terrain tile");
+    });
+    events->forEachTile([&](int x, int y, const tmx::Tile& t) {
+      if (t.tileset->name != "events") fault("Events " + at(x, y) + " holds no events tile");
+    });
+    for (const auto& [name, value] : events->properties().entries()) {
+      if (!LAYER_FLAGS.count(name))
+        fault("unknown Events layer property \"" + name + "\"");
+      else if (!std::holds_alternative<bool>(value))
+        fault("Events layer property \"" + name + "\" is not a flag");
+    }
+  }
+
+  void collectEvents() {
+    events->forEachTile([&](int x, int y, const tmx::Tile& t) {
+      const tmx::Properties& p = t.properties();
+      props[{x, y}] = &p;
+      for (const auto& [name, value] : p.entries()) {
+        const std::string where = "Events " + at(x, y) + ": ";
+        if (!KNOWN.count(name)) {
+          fault(where + "unknown property \"" + name + "\"");
+          continue;
+        }
+        if (FLAGS.count(name) && value != tmx::PropertyValue(true))
+          fault(where + name + " must be the flag true");
+        if (name == "core" && !CORES.count(text(&value))) fault(where + "unknown core");
+        if (name == "gem") {
+          const double* d = std::get_if<double>(&value);
+          if (!d || *d != std::floor(*d) || *d < 1 || *d > 5) fault(where + "gem must be 1 to 5");
+        }
+        if (name == "monster" && !RACES.count(text(&value))) fault(where + "unknown monster");
+        if (name == "effect") {
+          if (!EFFECTS.count(text(&value))) fault(where + "unknown effect");
+          if (text(&value) == "potion" && !isWhole(p.get("id"))) fault(where + "a potion needs a whole id");
+        }
+        if (name == "treadmill" && !DIRECTIONS.count(text(&value))) fault(where + "unknown belt direction");
+        if (name == "conjuration" && !CONJURABLE.count(text(&value))) fault(where + "cannot conjure that");
+        if (name == "conversation" && !isText(&value))
+          fault(where + "a conversation id is text, not a numeral or a flag");
+        if ((name == "lever" || name == "gate" || name == "hatch" || name == "button") && !isWhole(&value))
+          fault(where + "a device index is a whole number");
+        if (tmx::isPresent(value)) cells[name].push_back({x, y});
+        if (name == "core") cells["core=" + text(&value)].push_back({x, y});
+      }
+    });
+  }
+
+  void border() {
+    for (int x = 0; x < map.width; ++x)
+      for (int y = 0; y < map.height; ++y) {
+        if (x != 0 && y != 0) continue;
+        auto id = idAt(x, y);
+        if (id && *id >= 1 && *id <= 9) fault("row 0 and column 0 hold no floor or pit: " + at(x, y));
+        if (events->tile(x, y)) fault("row 0 and column 0 hold no event: " + at(x, y));
+      }
+  }
+
+  void starts() {
+    if (cells["core=start"].size() != 1) fault("a stage has exactly one start");
+    if (cells["core=start2"].size() > 1) fault("a stage has at most one start2");
+  }
+
+  std::set<Cell> reachable() {
+    std::set<Cell> seen;
+    if (cells["core=start"].empty()) return seen;
+    std::queue<Cell> todo;
+    todo.push(cells["core=start"][0]);
+    seen.insert(todo.front());
+    const std::vector<Cell>& ring = cells["teleporter"];
+    while (!todo.empty()) {
+      auto [x, y] = todo.front();
+      todo.pop();
+      std::vector<Cell> next = {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}};
+      if (std::find(ring.begin(), ring.end(), Cell{x, y}) != ring.end())
+        next.insert(next.end(), ring.begin(), ring.end());
+      for (Cell c : next)
+        if (floorAt(c.first, c.second) && seen.insert(c).second) todo.push(c);
+    }
+    return seen;
+  }
+
+  void doorsAndExits() {
+    std::set<Cell> reach = reachable();
+    for (auto [x, y] : cells["core=end_door"]) {
+      // On 20 the wall pass puts a blocking edge on the door's cell, so the
+      // door could never be entered.
+      if (idAt(x, y) == std::optional<uint32_t>(20))
+        fault("end_door " + at(x, y) + " stands on tile 20 (use 10)");
+      if (!reach.count({x, y + 1}))
+        fault("end_door " + at(x, y) + " is not above floor reachable from start");
+    }
+    for (auto [x, y] : cells["core=end"]) {
+      if (floorAt(x, y + 1)) fault("end " + at(x, y) + " needs a closed cell below");
+      if (!cells["key"].empty()) fault("end " + at(x, y) + " on a stage with a key");
+    }
+    if (!cells["key"].empty() && cells["core=end_door"].empty()) fault("a key needs a door");
+  }
+
+  void levers() {
+    for (auto [x, y] : cells["lever"]) {
+      auto id = idAt(x, y);
+      if (!id || (*id != 20 && *id != 10) || !floorAt(x, y + 1))
+        fault("lever " + at(x, y) + " must be in the wall directly above floor");
+    }
+  }
+
+  void teleporters() {
+    const auto& ring = cells["teleporter"];
+    if (ring.size() == 1) fault("a lone teleporter");
+    for (auto [x, y] : ring) {
+      if (!floorAt(x, y)) fault("teleporter " + at(x, y) + " must be on floor");
+      int pads = 0;
+      for (Cell c : std::vector<Cell>{{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}})
+        pads += std::count(cells["base"].begin(), cells["base"].end(), c) > 0;
+      if (pads != 1) fault("teleporter " + at(x, y) + " needs exactly one pad beside it");
+    }
+  }
+
+  static Cell ahead(Cell c, const std::string& dir) {
+    if (dir == "up") return {c.first, c.second - 1};
+    if (dir == "down") return {c.first, c.second + 1};
+    if (dir == "left") return {c.first - 1, c.second};
+    return {c.first + 1, c.second};
+  }
+
+  void belts() {
+    std::map<Cell, std::string> dirs;
+    for (Cell c : cells["treadmill"])
+      dirs[c] = text(props[c]->get("treadmill"));
+    for (const auto& [c, dir] : dirs) {
+      Cell next = ahead(c, dir);
+      if (!floorAt(next.first, next.second))
+        fault("belt " + at(c.first, c.second) + " points into a wall or past the edge");
+      // Follow the ride: coming back to a belt already passed never ends.
+      std::set<Cell> passed = {c};
+      while (dirs.count(next)) {
+        if (!passed.insert(next).second) {
+          fault("belt " + at(c.first, c.second) + " is part of a cycle");
+          break;
+        }
+        next = ahead(next, dirs[next]);
+      }
+    }
+  }
+
+  void devices() {
+    std::map<double, std::pair<int, int>> byIndex; // switches, devices
+    for (const char* s : {"lever", "button"})
+      for (Cell c : cells[s])
+        if (isWhole(props[c]->get(s))) byIndex[std::get<double>(*props[c]->get(s))].first++;
+    for (const char* d : {"gate", "hatch"})
+      for (Cell c : cells[d])
+        if (isWhole(props[c]->get(d))) byIndex[std::get<double>(*props[c]->get(d))].second++;
+    for (const auto& [index, counts] : byIndex)
+      if (!counts.first || !counts.second) {
+        std::ostringstream m;
+        m << "device index " << index << " needs at least one switch and one device";
+        fault(m.str());
+      }
+  }
+
+  void bossFight() {
+    const tmx::Properties& p = events->properties();
+    if (!p.present("bossfight")) return;
+    if (!p.present("nocurse")) fault("a boss fight also sets nocurse");
+    for (int y = 2; y <= 8; ++y)
+      for (int x = 1; x <= 7; ++x)
+        if (!floorAt(x, y)) {
+          fault("a boss fight keeps columns 1 to 7 of rows 2 to 8 open floor");
+          return;
+        }
+  }
+
+  void complete() {
+    if (plain && (plain->width != map.width || plain->height != map.height))
+      fault("a _complete map has its plain map's size");
+  }
+};
+
+} // namespace
+
+std::vector<std::string> lintMap(const tmx::Map& map, const tmx::Map* plain) {
+  return Lint(map, plain).run();
+}
