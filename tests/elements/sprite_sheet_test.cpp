@@ -48,6 +48,28 @@ TEST_F(WidgetTest, SheetDrawShowsTheCurrentFrameAndNeverAdvances) {
   EXPECT_EQ(quads[0]->bounds(), (platform::headless::Bounds{10, 20, 26, 36}));
 }
 
+TEST_F(WidgetTest, AnimationDrawPlacesTheFrameBoxByItsOriginAndFlipsInsideIt) {
+  SpriteSheet sheet("marks");
+  auto& a = sheet.add("a", 1, 1);
+  using platform::headless::Bounds;
+  struct Case {
+    bool flipH, flipV;
+  };
+  for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
+    gfx->forget();
+    if (a.flippedH() != c.flipH) a.flipH();
+    if (a.flippedV() != c.flipV) a.flipV();
+    // Scale 2 about the frame's point (4, 8): the box runs from 100 - 8 to 100 + 24.
+    a.draw(*sheet.image, 100, 50, 0, 2, 2, 4, 8);
+    ASSERT_EQ(gfx->draws().size(), 1u);
+    EXPECT_EQ(gfx->draws()[0].bounds(), (Bounds{92, 34, 124, 66})) << c.flipH << c.flipV;
+    const auto& corner = gfx->draws()[0].quads[0].corner;
+    // Texture corner 0 (the frame's top-left texel) lands on the mirrored side.
+    EXPECT_FLOAT_EQ(corner[0].x, c.flipH ? 124 : 92);
+    EXPECT_FLOAT_EQ(corner[0].y, c.flipV ? 66 : 34);
+  }
+}
+
 TEST_F(WidgetTest, SheetCopyKeepsItsSharingAndIsIndependent) {
   SpriteSheet sheet("marks");
   sheet.add({"a", "b"}, 1, "1-4", 0.25);
