@@ -1,5 +1,12 @@
 #include "manifest.h"
 
+#include "conf.h"
+#include "sfx.h"
+
+#include <deque>
+#include <set>
+#include <string>
+
 namespace manifest {
 
 namespace {
@@ -23,12 +30,34 @@ bool globMatch(std::string_view pattern, std::string_view text) {
   return !text.empty() && pattern[0] == text[0] && globMatch(pattern.substr(1), text.substr(1));
 }
 
+// Every file of the sound table and the world themes, with its length range
+// and loop mark: the registry and the manifest come from one table.
+std::vector<Entry> withSounds(std::vector<Entry> table) {
+  static std::deque<std::string> paths;
+  std::set<std::string> seen;
+  auto add = [&](const std::string& path, Kind kind, bool looping, double lo, double hi) {
+    if (!seen.insert(path).second) return;
+    paths.push_back(path);
+    table.push_back(
+        {.path = paths.back(), .kind = kind, .looping = looping, .minSeconds = lo, .maxSeconds = hi});
+  };
+  for (const auto& s : soundTable().sounds)
+    for (const auto& f : s.files)
+      add(std::string(CONF.SFX_PATH) + f, s.name == "darkness" ? Music : Sound, s.looping, s.minSeconds,
+          s.maxSeconds);
+  for (const auto& t : soundTable().tracks)
+    add(std::string(CONF.SFX_PATH) + t.file, Music, t.looping, t.minSeconds, t.maxSeconds);
+  for (const auto& t : worldThemes())
+    add(t.path, Music, true, t.minSeconds, t.maxSeconds);
+  return table;
+}
+
 } // namespace
 
 std::u32string_view fontCodePoints() { return FONT_LETTERS; }
 
 const std::vector<Entry>& entries() {
-  static const std::vector<Entry> table = {
+  static const std::vector<Entry> table = withSounds({
       // Start-up: the font, the window icon (shown as it is, so in colour).
       {.path = "assets/fonts/quorvath.bdf",
        .kind = Font,
@@ -62,7 +91,7 @@ const std::vector<Entry>& entries() {
       {.path = "assets/worlds/tiles/events.png", .kind = Image},
       // Wall edges: 8 by 8 pieces, 6 by 2.
       {.path = "assets/worlds/wall.png", .kind = Image, .w = 48, .h = 16},
-  };
+  });
   return table;
 }
 

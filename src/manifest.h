@@ -21,7 +21,9 @@ struct Entry {
   int w = 0, h = 0;
   int cols = 0, rows = 0;
   Tone tone = Tone::Grey;
-  bool looping = false;     // Music
+  bool looping = false; // Sound, Music
+  // Sound, Music: the decoded length's range in seconds (0 = any).
+  double minSeconds = 0, maxSeconds = 0;
   bool handWritten = false; // no generator makes it (shaders, floor graphs...)
   // Font: native size, line height (ascent + descent) and the code points it must have.
   int fontSize = 0, fontHeight = 0;

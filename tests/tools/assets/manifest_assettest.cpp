@@ -107,6 +107,10 @@ Faults checkAudio(const manifest::Entry& e, const std::vector<uint8_t>& bytes) {
   if (pcm->rate != 44100 || pcm->channels != 1) faults.push_back("is not mono at 44,100 Hz");
   const auto& s = pcm->samples;
   if (s.size() < 2) return {"has no samples"};
+  double seconds = double(s.size()) / pcm->rate;
+  if ((e.minSeconds > 0 && seconds < e.minSeconds) || (e.maxSeconds > 0 && seconds > e.maxSeconds))
+    faults.push_back("lasts " + std::to_string(seconds) + " s, outside " + std::to_string(e.minSeconds) +
+                     "-" + std::to_string(e.maxSeconds));
   if (e.kind == Kind::Music) {
     float step = 0;
     for (size_t i = 1; i < s.size(); ++i)
