@@ -1,0 +1,210 @@
+// The shipped stage maps drawn by the GL back end: the same picture as the
+// map editor's own renderer, and the map pass of a whole stage.
+#include "boards/gameboard.h"
+#include "boards/stagemap.h"
+#include "lib/tmx/draw.h"
+#include "lib/tmx/reader.h"
+#include "platform/files.h"
+#include "platform/gfx.h"
+#include "platform/gl/gl_graphics.h"
+#include "platform/gl/sdl_platform.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+namespace gfx = platform::gfx;
+
+namespace {
+
+class Opener : public platform::App {
+public:
+  explicit Opener(platform::Platform& p) : p_(p) {}
+  void onStart() override {
+    platform::WindowConfig config;
+    config.width = 640;
+    config.height = 480;
+    config.resizable = false;
+    opened = p_.openWindow(config);
+  }
+  bool opened = false;
+
+private:
+  platform::Platform& p_;
+};
+
+class MapWindow : public testing::Test {
+protected:
+  void SetUp() override {
+    host = std::make_unique<platform::gl::SdlPlatform>(platform::AssetTree(QUORVATH_SOURCE_DIR),
+                                                       platform::SaveFolder(""));
+    platform::gl::installGLGraphics(*host);
+    platform::set(host.get());
+    opener = std::make_unique<Opener>(*host);
+    ASSERT_TRUE(host->start(*opener));
+    ASSERT_TRUE(opener->opened);
+  }
+  void TearDown() override {
+    host.reset();
+    platform::set(nullptr);
+  }
+  gfx::Graphics& g() { return host->graphics(); }
+
+  std::unique_ptr<platform::gl::SdlPlatform> host;
+  std::unique_ptr<Opener> opener;
+};
+
+std::vector<std::string> shippedMaps() {
+  std::vector<std::string> out;
+  const fs::path root = QUORVATH_SOURCE_DIR;
+  for (auto it = fs::recursive_directory_iterator(root / "assets/worlds");
+       it != fs::recursive_directory_iterator(); ++it)
+    if (it->path().extension() == ".tmx") out.push_back(it->path().lexically_relative(root).generic_string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::vector<uint8_t> readBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The tile layers of a map drawn into a canvas of its size and read back.
+gfx::Pixels drawMap(gfx::Graphics& g, const tmx::Map& map, const tmx::MapPictures& pics) {
+  auto canvas = g.newCanvas(map.width * map.tileWidth, map.height * map.tileHeight).value;
+  g.pushTarget(canvas);
+  g.clear({0, 0, 0, 0});
+  g.push();
+  g.origin();
+  g.setColor(255, 255, 255, 255);
+  pics.draw(g, map);
+  g.pop();
+  gfx::Pixels px = g.readPixels({0, 0, canvas->width(), canvas->height()});
+  g.popTarget();
+  return px;
+}
+
+TEST_F(MapWindow, TheEditorsRendererDrawsEachShippedMapAsWeDo) {
+  const fs::path out = fs::path(QUORVATH_BINARY_DIR) / "maps-tiled";
+  fs::create_directories(out);
+  platform::AssetTree tree(QUORVATH_SOURCE_DIR);
+  for (const std::string& path : shippedMaps()) {
+    SCOPED_TRACE(path);
+    const fs::path png = out / (fs::path(path).stem().string() + "_" +
+                                fs::path(path).parent_path().filename().string() + ".png");
+    const std::string cmd = "QT_QPA_PLATFORM=offscreen tmxrasterizer --no-smoothing --hide-layer Events '" +
+                            std::string(QUORVATH_SOURCE_DIR) + "/" + path + "' '" + png.string() +
+                            "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    gfx::Result<const gfx::Image> tiled = gfx::Image::fromFileBytes(readBytes(png.string()), png.string());
+    ASSERT_TRUE(tiled.ok()) << tiled.error;
+
+    tmx::LoadResult r = tmx::load(tmx::AssetSource(tree), path);
+    ASSERT_TRUE(r.ok()) << r.error;
+    r.map->layer("Events")->setDrawn(false);
+    std::string error;
+    tmx::MapPictures pics = tmx::MapPictures::load(*r.map, tree, &error);
+    ASSERT_EQ(error, "");
+    gfx::Pixels ours = drawMap(g(), *r.map, pics);
+
+    // The editor's picture may carry a margin above for tiles taller than a
+    // cell; the map itself sits at its bottom.
+    ASSERT_EQ(tiled.value->width(), ours.width);
+    ASSERT_GE(tiled.value->height(), ours.height);
+    const int margin = tiled.value->height() - ours.height;
+    int differing = 0;
+    for (int y = 0; y < ours.height; ++y)
+      for (int x = 0; x < ours.width; ++x) {
+        const gfx::Rgba8 a = ours.at(x, y), b = tiled.value->pixel(x, y + margin);
+        const bool same = (a.a == 0 && b.a == 0) || (a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a);
+        if (!same && ++differing <= 3)
+          ADD_FAILURE() << "at (" << x << ", " << y << ") ours " << int(a.r) << "/" << int(a.a)
+                        << ", editor's " << int(b.r) << "/" << int(b.a);
+      }
+    EXPECT_EQ(differing, 0);
+  }
+}
+
+// A hero stand-in for the map pass: the hero's own piece is not built yet.
+class Marker : public Piece {
+public:
+  Marker(int cx, int cy) {
+    x = cx;
+    y = cy;
+    type = PieceType::character;
+    layer = 2;
+  }
+  void update(double) override {}
+  void draw(int px, int py, double) override {
+    platform::get().graphics().rectangle(platform::gfx::DrawMode::Fill, float(px + 4), float(py + 2), 8, 12);
+  }
+
+protected:
+  std::unique_ptr<Piece> cloneImpl() const override { return std::make_unique<Marker>(*this); }
+};
+
+Made makeMarker(const MakeArgs& a) {
+  return {a.board.addObject(std::make_unique<Marker>(a.x, a.y)), false, ""};
+}
+
+const Makers& withMarkers() {
+  static const Makers table = [] {
+    Makers m = gameMakers();
+    if (!m[Slot::hero]) m[Slot::hero] = makeMarker;
+    return m;
+  }();
+  return table;
+}
+
+TEST_F(MapWindow, Map3sMapPassAtScaleTwo) {
+  platform::AssetTree tree(QUORVATH_SOURCE_DIR);
+  StageResult r = newStage(tree, 1, "1", 3, {}, withMarkers());
+  ASSERT_TRUE(r.board) << r.error->text();
+  gfx::Graphics& gr = g();
+  gr.clear({0, 0, 0, 255});
+  gr.push();
+  gr.scale(2, 2);
+  gr.setColor(255, 255, 255, 255);
+  r.board->draw(DrawLayer::Map);
+  gr.pop();
+  gfx::Pixels px = gr.readPixels({0, 0, 384, 288});
+  auto grey = [&](int bx, int by) { return int(px.at(bx * 2, by * 2).r); };
+  // Inner corner: wall (6, 2) is open only to its upper left, so its corner
+  // piece lights the cell's top-left pixel over the dark wall.
+  EXPECT_EQ(grey(6 * 16, 2 * 16), 255);
+  EXPECT_EQ(grey(6 * 16 + 4, 2 * 16 + 4), 85); // the wall itself
+  // The banner at (9, 3) is 32 high: its rim shows in the cell above.
+  EXPECT_EQ(grey(9 * 16 + 3, 2 * 16 + 5), 255);
+  // The cracks at (6, 7) are flipped both ways: a crack pixel of the
+  // picture's bottom right lands at the cell's top left.
+  EXPECT_EQ(grey(6 * 16 + 3, 7 * 16 + 6), 0);
+  EXPECT_EQ(grey(6 * 16 + 12, 7 * 16 + 9), 170);
+}
+
+TEST_F(MapWindow, ScreenshotsOfTheFirstStages) {
+  platform::AssetTree tree(QUORVATH_SOURCE_DIR);
+  const fs::path out = fs::path(QUORVATH_BINARY_DIR) / "screenshots";
+  fs::create_directories(out);
+  for (int n : {1, 2, 3}) {
+    for (bool played : {false, true}) {
+      if (played && n != 1) continue;
+      StageResult r = newStage(tree, 1, "1", n, StageOptions{played, false}, withMarkers());
+      ASSERT_TRUE(r.board) << r.error->text();
+      r.board->update(0); // sorts the layers above the map
+      gfx::Graphics& gr = g();
+      gr.clear({0, 0, 0, 255});
+      gr.push();
+      gr.scale(2, 2);
+      gr.setColor(255, 255, 255, 255);
+      r.board->draw(DrawLayer::Both);
+      gr.pop();
+      const std::string name = "stage-1-1-" + std::to_string(n) + (played ? "-complete" : "") + ".png";
+      EXPECT_EQ(gr.saveScreenshot((out / name).string()), "");
+    }
+  }
+}
+
+} // namespace
