@@ -39,19 +39,31 @@ void drawTile(gfx::Graphics& g, const gfx::Image& image, const Tile& tile, float
          tile.flipH ? 1.f : -1.f, tile.flipV ? w : 0, tile.flipH ? h : 0);
 }
 
+void MapPictures::prepare(const Map& map) const {
+  placed_.assign(map.layers.size(), std::vector<std::vector<Placed>>(map.tilesets.size()));
+  for (size_t l = 0; l < map.layers.size(); ++l) {
+    const Layer& layer = map.layers[l];
+    for (int y = 0; y < layer.height(); ++y)
+      for (int x = 0; x < layer.width(); ++x) {
+        std::optional<Tile> tile = layer.tile(x, y);
+        if (!tile) continue;
+        for (size_t t = 0; t < map.tilesets.size(); ++t)
+          if (map.tilesets[t].get() == tile->tileset)
+            placed_[l][t].push_back({float(x * map.tileWidth), float((y + 1) * map.tileHeight), *tile});
+      }
+  }
+  prepared_ = &map;
+}
+
 void MapPictures::draw(gfx::Graphics& g, const Map& map) const {
-  for (const Layer& layer : map.layers) {
-    if (!layer.drawn()) continue;
-    for (size_t t = 0; t < map.tilesets.size() && t < images_.size(); ++t) {
-      const Tileset* ts = map.tilesets[t].get();
+  if (prepared_ != &map || placed_.size() != map.layers.size()) prepare(map);
+  for (size_t l = 0; l < map.layers.size(); ++l) {
+    if (!map.layers[l].drawn()) continue;
+    for (size_t t = 0; t < placed_[l].size() && t < images_.size(); ++t) {
       const gfx::Image* image = images_[t].get();
       if (!image) continue;
-      for (int y = 0; y < layer.height(); ++y)
-        for (int x = 0; x < layer.width(); ++x) {
-          std::optional<Tile> tile = layer.tile(x, y);
-          if (!tile || tile->tileset != ts) continue;
-          drawTile(g, *image, *tile, float(x * map.tileWidth), float((y + 1) * map.tileHeight));
-        }
+      for (const Placed& p : placed_[l][t])
+        drawTile(g, *image, p.tile, p.left, p.bottom);
     }
   }
 }

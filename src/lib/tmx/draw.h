@@ -50,7 +50,17 @@ public:
   void draw(platform::gfx::Graphics& g, const Map& map) const;
 
 private:
+  // Each layer's tiles grouped by tileset, made once per map: the map does
+  // not change after loading, only which layers are drawn.
+  struct Placed {
+    float left, bottom;
+    Tile tile;
+  };
+  void prepare(const Map& map) const;
+
   std::vector<std::shared_ptr<const platform::gfx::Image>> images_; // by tileset, as in map.tilesets
+  mutable const Map* prepared_ = nullptr;
+  mutable std::vector<std::vector<std::vector<Placed>>> placed_; // layer, tileset, tiles right-down
 };
 
 // One tile with its flips; (left, bottom) is the cell's bottom-left corner.

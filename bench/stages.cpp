@@ -1,0 +1,161 @@
+// Stage maps: building a stage board from its file, and the map pass drawn
+// through the GL batcher.
+#include "boards/gameboard.h"
+#include "lib/tmx/draw.h"
+#include "lib/tmx/reader.h"
+#include "platform/files.h"
+#include "platform/gfx.h"
+#include "platform/gl/gl_graphics.h"
+#include "platform/gl/sdl_platform.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <sstream>
+
+namespace {
+
+// Heroes are not built yet; the benchmark stands in a piece that draws
+// nothing, so the stage builds.
+class Standin : public Piece {
+public:
+  Standin(int cx, int cy) {
+    x = cx;
+    y = cy;
+    type = PieceType::character;
+  }
+  void update(double) override {}
+  void draw(int, int, double) override {}
+
+protected:
+  std::unique_ptr<Piece> cloneImpl() const override { return std::make_unique<Standin>(*this); }
+};
+
+Made makeStandin(const MakeArgs& a) {
+  return {a.board.addObject(std::make_unique<Standin>(a.x, a.y)), false, ""};
+}
+
+const Makers& benchMakers() {
+  static const Makers table = [] {
+    Makers m = gameMakers();
+    if (!m[Slot::hero]) m[Slot::hero] = makeStandin;
+    return m;
+  }();
+  return table;
+}
+
+// A 12 by 9 stage from its file: the map, its tilesets and their pictures,
+// the wall atlas and every pass of the construction.
+void BM_BuildStageFromFile(benchmark::State& state) {
+  platform::AssetTree tree(QUORVATH_SOURCE_DIR);
+  for (auto _ : state) {
+    StageResult r = newStage(tree, 1, "1", 3, {}, benchMakers());
+    if (!r.board) {
+      state.SkipWithError(r.error->text().c_str());
+      return;
+    }
+    benchmark::DoNotOptimize(r.board.get());
+  }
+}
+BENCHMARK(BM_BuildStageFromFile)->Unit(benchmark::kMicrosecond);
+
+class OpenWindow : public platform::App {
+public:
+  void onStart() override {
+    platform::WindowConfig c;
+    c.width = 800;
+    c.height = 600;
+    c.resizable = false;
+    platform::get().openWindow(c);
+  }
+};
+
+platform::gfx::Graphics* glGraphics() {
+  static platform::gl::SdlPlatform* p = [] {
+    if (!std::getenv("DISPLAY")) return static_cast<platform::gl::SdlPlatform*>(nullptr);
+    auto* made = new platform::gl::SdlPlatform(platform::AssetTree(QUORVATH_SOURCE_DIR),
+                                               platform::SaveFolder(QUORVATH_BINARY_DIR "/gl-bench-save"));
+    platform::set(made);
+    platform::gl::installGLGraphics(*made);
+    static OpenWindow app;
+    return made->start(app) ? made : nullptr;
+  }();
+  return p && p->hasGraphics() ? &p->graphics() : nullptr;
+}
+
+// A 24 by 18 stage: four copies of map3's ground and its decorations.
+class DoubledSource : public tmx::Source {
+public:
+  explicit DoubledSource(const platform::AssetTree& tree) : files_(tree) {}
+  std::optional<std::string> read(const std::string& path) const override {
+    if (path == "assets/worlds/1/1/big.tmx") return big_;
+    return files_.read(path);
+  }
+  std::string big_;
+
+private:
+  tmx::AssetSource files_;
+};
+
+std::string doubledMap(const tmx::Map& small) {
+  std::ostringstream x;
+  const int w = small.width * 2, h = small.height * 2;
+  x << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.8\" orientation=\"orthogonal\" "
+       "renderorder=\"right-down\" width=\""
+    << w << "\" height=\"" << h << "\" tilewidth=\"16\" tileheight=\"16\" infinite=\"0\">\n";
+  for (const auto& ts : small.tilesets)
+    x << " <tileset firstgid=\"" << ts->firstGid << "\" source=\"../../tiles/" << ts->name << ".tsx\"/>\n";
+  for (const tmx::Layer& l : small.layers) {
+    x << " <layer name=\"" << l.name() << "\" width=\"" << w << "\" height=\"" << h
+      << "\">\n  <data encoding=\"csv\">\n";
+    for (int y = 0; y < h; ++y)
+      for (int c = 0; c < w; ++c)
+        x << l.raw(c % small.width, y % small.height) << (y == h - 1 && c == w - 1 ? "\n" : ",");
+    x << "</data>\n </layer>\n";
+  }
+  x << "</map>\n";
+  return x.str();
+}
+
+// The map pass of a 24 by 18 stage with three drawn tile layers and its wall
+// edges: building the batch each frame (the upload and draw calls are the
+// GPU's work and left out, as in the drawing layer's benchmarks).
+void BM_MapPass24x18(benchmark::State& state) {
+  platform::gfx::Graphics* g = glGraphics();
+  if (!g) {
+    state.SkipWithError("no GL window (DISPLAY unset or no GL 3.3 core)");
+    return;
+  }
+  platform::AssetTree tree(QUORVATH_SOURCE_DIR);
+  tmx::LoadResult small = tmx::load(tmx::AssetSource(tree), "assets/worlds/1/1/map3.tmx");
+  DoubledSource src(tree);
+  src.big_ = doubledMap(*small.map);
+  tmx::LoadResult big = tmx::load(src, "assets/worlds/1/1/big.tmx");
+  if (!big.ok()) {
+    state.SkipWithError(big.error.c_str());
+    return;
+  }
+  tmx::MapPictures pictures = tmx::MapPictures::load(*big.map, tree);
+  auto atlas = platform::gfx::Image::load(tree, "assets/worlds/wall.png").value;
+  StageResult r = buildStage(big.map, std::move(pictures), 1, {}, benchMakers(), atlas);
+  if (!r.board) {
+    state.SkipWithError(r.error->text().c_str());
+    return;
+  }
+  g->endFrame();
+  for (auto _ : state) {
+    g->push();
+    g->scale(2, 2);
+    r.board->draw(DrawLayer::Map);
+    g->pop();
+    state.PauseTiming();
+    g->endFrame();
+    state.ResumeTiming();
+  }
+  state.counters["drawCalls"] = g->lastFrameStats().drawCalls;
+  state.counters["quads"] = g->lastFrameStats().quads;
+  state.counters["walls"] = double(r.board->getObjectsOfType(PieceType::wall).size());
+}
+BENCHMARK(BM_MapPass24x18)->Unit(benchmark::kMicrosecond);
+
+} // namespace
