@@ -75,3 +75,28 @@ function(quorvath_add_benchmarks)
     quorvath_warnings(bench_${stem})
   endforeach()
 endfunction()
+
+# The build settings refuse values that would break the save file or the
+# Twitch lookups; each case configures the settings alone in script mode.
+function(quorvath_settings_test name expected)
+  add_test(NAME BuildSettings.${name}
+    COMMAND ${CMAKE_COMMAND} -DCMAKE_BINARY_DIR=${CMAKE_BINARY_DIR}/settings-check/${name} ${ARGN}
+            -P ${CMAKE_SOURCE_DIR}/cmake/settings.cmake)
+  if(expected STREQUAL "ok")
+    set_tests_properties(BuildSettings.${name} PROPERTIES LABELS unit)
+  else()
+    set_tests_properties(BuildSettings.${name} PROPERTIES LABELS unit PASS_REGULAR_EXPRESSION "${expected}")
+  endif()
+endfunction()
+
+function(quorvath_add_settings_tests)
+  quorvath_settings_test(Defaults ok)
+  quorvath_settings_test(ShortSaveKey "QUORVATH_SAVE_KEY must be exactly 28" -DQUORVATH_SAVE_KEY=abc)
+  quorvath_settings_test(SaveKeyWithSpace "QUORVATH_SAVE_KEY must hold only"
+    "-DQUORVATH_SAVE_KEY=Sfyg.e/ihHXBbO=ixWH!@=4n!z r")
+  quorvath_settings_test(NegativeDrop "QUORVATH_SAVE_DROP must be a whole number" -DQUORVATH_SAVE_DROP=-1)
+  quorvath_settings_test(ShortClientID "QUORVATH_TWITCH_CLIENT_ID must be exactly 31"
+    -DQUORVATH_TWITCH_CLIENT_ID=abc)
+  quorvath_settings_test(UpperCaseClientID "QUORVATH_TWITCH_CLIENT_ID must hold only"
+    -DQUORVATH_TWITCH_CLIENT_ID=MKSKB8H3UE6S8TGGTWDHQAFFGQJGP8Z)
+endfunction()

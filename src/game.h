@@ -5,6 +5,7 @@
 #include "gesture.h"
 #include "random.h"
 #include "seams.h"
+#include "twitchsettings.h"
 
 #include <functional>
 #include <map>
@@ -144,7 +145,7 @@ public:
   // The run's one twitch object, made at the first completed login.
   std::function<std::shared_ptr<TwitchLink>()> makeTwitch;
   std::shared_ptr<TwitchLink> twitchObject;
-  std::string twitchClientID;
+  std::string twitchClientID = buildsettings::TWITCH_CLIENT_ID;
 
   Random random;
 

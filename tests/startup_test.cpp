@@ -179,3 +179,97 @@ TEST_F(StartupTest, MouseAndJoystickCallbacks) {
 }
 
 } // namespace
+
+namespace {
+
+struct StepParticles : ParticleLayer {
+  explicit StepParticles(ShellLog* log) : log(log) {}
+  void update(double) override { log->add("particle.update"); }
+  void draw() override { log->add("particle.draw"); }
+  ShellLog* log;
+};
+
+struct StepIntegration : Integration {
+  explicit StepIntegration(ShellLog* log) : log(log) {}
+  void award(const std::string&) override {}
+  void update() override { log->add("integration.update"); }
+  void shutdown() override { log->add("integration.shutdown"); }
+  ShellLog* log;
+};
+
+struct StepDeck : MusicDeck {
+  explicit StepDeck(ShellLog* log) : log(log) {}
+  Track darkness() const override { return nullptr; }
+  Track bossfight() const override { return nullptr; }
+  Track current() const override { return nullptr; }
+  void setCurrent(Track) override {}
+  double currmusicvolume() const override { return 1; }
+  double bossfightmultiplier() const override { return 1.1; }
+  void fade(const Track&, double, double) override {}
+  void update(double) override { log->add("sound.update"); }
+  ShellLog* log;
+};
+
+struct StepTwitch : TwitchLink {
+  explicit StepTwitch(ShellLog* log) : log(log) {}
+  void setClientID(const std::string&) override {}
+  void auth(const std::string&, const std::string&) override {}
+  void update(double) override { log->add("twitch.update"); }
+  void onScreenChange(const std::shared_ptr<Screen>&) override {}
+  ShellLog* log;
+};
+
+struct StepConnection : ChatConnection {
+  explicit StepConnection(ShellLog* log) : log(log) {}
+  void join(const std::string&) override {}
+  void poll() override { log->add("irc.poll"); }
+  void close() override {}
+  ShellLog* log;
+};
+
+// Steps 1 to 11 of one frame, with a recorder in every slot, then the draw.
+TEST_F(StartupTest, OneFrameRunsEveryStepInOrderThenDraws) {
+  auto services = recorders();
+  services.makeParticles = [this]() -> std::shared_ptr<ParticleLayer> {
+    return std::make_shared<StepParticles>(&log);
+  };
+  services.makeIntegration = [this]() -> std::shared_ptr<Integration> {
+    return std::make_shared<StepIntegration>(&log);
+  };
+  services.makeMusicDeck = [this]() -> std::shared_ptr<MusicDeck> {
+    return std::make_shared<StepDeck>(&log);
+  };
+  QuorvathApp app(services);
+  headless.start(app);
+  auto first = std::static_pointer_cast<RecordingScreen>(game.screen);
+  first->effect = std::make_shared<RecordingEffect>(&log, "first");
+  game.irc = std::make_shared<StepConnection>(&log);
+  game.twitch = std::make_shared<StepTwitch>(&log);
+  headless.setJoystick({.connected = true, .isGamepad = true});
+  game.transition.reset();
+  Timer.add("t", 0, [this] { log.add("timer"); });
+  log.lines.clear();
+  headless.step(1.0 / 64);
+  std::vector<std::string> expected{"timer",
+                                    "graphics.update",
+                                    "particle.update",
+                                    "first.update",
+                                    "first.effect",
+                                    "irc.poll",
+                                    "twitch.update",
+                                    "integration.update",
+                                    "sound.update",
+                                    "controller.isgamepad true",
+                                    "controller.dpadaxis",
+                                    "controller.movementaxis",
+                                    "controller.panaxis",
+                                    "graphics.draw",
+                                    "first.draw map",
+                                    "first.draw objects",
+                                    "particle.draw"};
+  EXPECT_EQ(log.lines, expected);
+  app.onQuit();
+  EXPECT_EQ(log.lines.back(), "integration.shutdown");
+}
+
+} // namespace
