@@ -132,6 +132,7 @@ void QuorvathApp::onGamepadPressed(int, const std::string& button) {
 void releaseGameObjects() {
   Timer.clear();
   game = Game{};
+  SFX = SoundRegistry();
   Fonts = {};
 }
 

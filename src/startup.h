@@ -64,7 +64,7 @@ private:
   bool mouseDown = false;
 };
 
-// Drops game, the timers and the fonts, which may hold drawing and audio
+// Drops game, the timers, the sound registry and the fonts, which may hold drawing and audio
 // objects, before the platform closes.
 void releaseGameObjects();
 

@@ -9,7 +9,7 @@
 
 namespace wavefixture {
 
-std::filesystem::path useWaveWriter(const std::filesystem::path& folder) {
+std::filesystem::path useWaveWriter(const std::filesystem::path& folder, int sources) {
   const auto out = folder / "out.wav";
   const auto conf = folder / "alsoft.conf";
   std::ofstream f(conf);
@@ -20,7 +20,7 @@ std::filesystem::path useWaveWriter(const std::filesystem::path& folder) {
     << "frequency = 44100\n"
     << "period_size = 256\n"
     << "periods = 2\n"
-    << "sources = 64\n"
+    << "sources = " << sources << "\n"
     << "[wave]\n"
     << "file = " << out.string() << "\n";
   f.close();

@@ -13,7 +13,9 @@ namespace wavefixture {
 // Points ALSOFT_CONF at a config in `folder` that sends the default device
 // to `folder`/out.wav. OpenAL reads its config once per process, at the
 // first call, so this must come before any.
-std::filesystem::path useWaveWriter(const std::filesystem::path& folder);
+// `sources` caps the device's sound sources (the whole registry needs
+// more than a layer test).
+std::filesystem::path useWaveWriter(const std::filesystem::path& folder, int sources = 64);
 
 // The written file, its channels averaged into one, in -1..1.
 struct Wave {
