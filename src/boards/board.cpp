@@ -258,6 +258,13 @@ std::string Board::dump() const {
     }
   }
   d.raw("collGrid", grid + "]");
+  const StageFields& f = stageFields;
+  d.field("dark", f.dark).field("nocurse", f.nocurse).field("bossfight", f.bossfight);
+  d.field("character", f.character).field("map", f.mapPath);
+  std::string conj = "[";
+  for (const Conjuration& c : f.conjurations)
+    conj += (conj.size() > 1 ? " " : "") + std::to_string(c.x) + "," + std::to_string(c.y) + ":" + c.type;
+  d.raw("conjurations", conj + "]");
   std::string out = "board " + d.text() + "\n";
   for (size_t i = 0; i < arena_.size(); ++i) {
     out += Dump::id(PieceId(uint32_t(i)));
@@ -271,6 +278,7 @@ std::string Board::dump() const {
 void Board::refs(std::vector<PieceId>& out) const {
   out.insert(out.end(), objects_.begin(), objects_.end());
   out.insert(out.end(), characters.begin(), characters.end());
+  if (!stageFields.character.isNone()) out.push_back(stageFields.character);
   for (const auto& lists : {&layers_, &layerobjs_})
     for (const auto& [layer, ids] : *lists)
       out.insert(out.end(), ids.begin(), ids.end());

@@ -1,6 +1,7 @@
 #include "stagefixture.h"
 
 #include "boards/board.h"
+#include "boards/stagecontext.h"
 #include "boards/stagemap.h"
 #include "platform/files.h"
 #include "wall.h"
@@ -164,6 +165,12 @@ TEST(Construction, NonPlayerCharactersAndTheirTriggers) {
        {},
        {"npc 3,2 name=hello text=vexlin"},
        {"trigger 2,2 other=npc@3,2", "trigger 3,1 other=npc@3,2"}},
+      {"a lever beside it gets none",
+       {".......", ".S.l...", "...n...", ".......", "......."},
+       {},
+       {},
+       {"npc 3,2 name=hello text=vexlin"},
+       {"trigger 2,2 other=npc@3,2", "trigger 3,3 other=npc@3,2", "trigger 4,2 other=npc@3,2"}},
       {"met before: declined, no triggers",
        {".......", ".S.....", "...m...", ".......", "......."},
        {},
@@ -434,6 +441,28 @@ TEST(Construction, EveryEmptySlotStopsConstructionClearly) {
     EXPECT_EQ(error->message,
               std::string("no piece of this kind yet (maker slot '") + slotName(slot) + "' is empty)");
   }
+}
+
+TEST(Construction, AClonedStageBoardKeepsItsStageFields) {
+  StageText s = stage(room(5, 4), {".....", ".SC..", ".....", "....."});
+  s.legend['C'] = {{"conjuration", "magichat"}};
+  s.eventsProperties = {{"nocurse", "true"}, {"bossfight", "true"}};
+  StageResult r = build(s);
+  ASSERT_TRUE(r.board) << r.error->text();
+  struct Owner : StageContext {
+  } owner;
+  std::unique_ptr<Board> copy = r.board->clone(owner);
+  EXPECT_EQ(copy->dump(), r.board->dump());
+  const StageFields& f = copy->stageFields;
+  EXPECT_TRUE(f.nocurse && f.bossfight && !f.dark);
+  EXPECT_EQ(f.conjurations, (std::vector<Conjuration>{{2, 1, "magichat"}}));
+  EXPECT_EQ(f.character, r.board->stageFields.character);
+  EXPECT_EQ(copy->piece(f.character).board, copy.get());
+  // make works on the copy, with the same table.
+  makeLog.clear();
+  ASSERT_FALSE(make(*copy, "jar", 3, 2).error);
+  EXPECT_EQ(makeLog, Strings{"jar 3,2"});
+  EXPECT_EQ(r.board->getObjectsOfType(PieceType::jar).size(), 0u);
 }
 
 TEST(Construction, ShippedStagesBuildWithRecordingMakers) {
