@@ -471,6 +471,9 @@ TEST(Construction, ShippedStagesBuildWithRecordingMakers) {
     for (bool played : {false, true}) {
       StageResult r = newStage(tree, 1, "1", n, StageOptions{played, false}, recordingMakers());
       ASSERT_TRUE(r.board) << r.error->text();
+      const bool variant = played && n == 1; // only stage 1 has a _complete map
+      EXPECT_EQ(r.board->stageFields.mapPath,
+                "assets/worlds/1/1/map" + std::to_string(n) + (variant ? "_complete" : "") + ".tmx");
       EXPECT_FALSE(r.board->stageFields.character.isNone());
       EXPECT_FALSE(r.board->getObjectsOfType(PieceType::wall).empty());
     }
