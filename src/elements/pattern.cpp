@@ -58,4 +58,6 @@ void Pattern::copyStateFrom(const Element& other) {
   t = o.t;
   T = o.T;
   speed = o.speed;
+  // w and h came over with the base fields; the quad is cut from them.
+  calcQuad();
 }

@@ -89,6 +89,7 @@ struct Hud {
     bar->w = 28;
     icon->sfx = 2;
     rule->dX = 12;
+    clouds->resize(160, 8); // the quad follows the size
     root->setPos(4, 8);
   }
 };
