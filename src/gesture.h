@@ -1,7 +1,12 @@
 // Pointer input as screens and widgets receive it.
 #pragma once
 
+#include "seams.h"
+
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
 
 enum class PointerEvent { Press, Drag, Release };
 
@@ -16,3 +21,21 @@ struct TouchRecord {
 
 // What a UI part answers to input; its owner acts on the word.
 enum class Reply { None, Retry, Giveup, Victory, Pressed, Released };
+
+// Mouse and touch input as pointer events. Every event of one touch passes
+// the same record, so a listener that keeps it sees the later moves.
+class GestureTracker : public GestureSeam {
+public:
+  using Listener = std::function<void(PointerEvent, const std::shared_ptr<TouchRecord>&)>;
+  explicit GestureTracker(Listener listener);
+
+  void touch(long long id, double x, double y) override;
+  void touchmoved(long long id, double x, double y) override;
+  void touchreleased(long long id, double x, double y) override;
+
+  // One record per touch id while the touch lasts.
+  std::map<long long, std::shared_ptr<TouchRecord>> data;
+
+private:
+  Listener listener;
+};

@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include "data.h"
+#include "game.h"
 #include "platform/audio.h"
 #include "platform/platform.h"
 #include "sfx.h"
@@ -67,6 +68,9 @@ void Options::onChange(std::string_view option, const std::string& value) {
     // A language without a table would leave every text unresolved.
     if (!isKnownLanguage(value)) *f = defaultLanguage();
     applyLanguage(*f);
+  } else if (option == saveflag::GAMEPAD) {
+    // No further stick calls arrive once it is off: drop what was held.
+    if (value != "enabled" && game.controller) game.controller->clear();
   } else if (option == saveflag::SCREENMODE) {
     if (platform::isSet()) platform::get().setFullscreen(isMobile() || value == "fullscreen");
   }

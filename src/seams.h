@@ -51,6 +51,8 @@ public:
   virtual void panaxis(double x, double y) = 0;
   virtual void dpadaxis(bool up, bool down, bool left, bool right) = 0;
   virtual void setGamepad(bool isgamepad) = 0;
+  // Forgets held directions (the gamepad setting was switched off).
+  virtual void clear() {}
 };
 
 // Mouse and touch input turned into pointer events for game.on().

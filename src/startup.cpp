@@ -1,15 +1,20 @@
 #include "startup.h"
 
 #include "conf.h"
+#include "controller.h"
 #include "data.h"
 #include "fonts.h"
 #include "game.h"
+#include "gesture.h"
+#include "graphics.h"
 #include "options.h"
-#include "plainpipeline.h"
 #include "screen.h"
 #include "screens/startscreen.h"
 #include "sfx.h"
 #include "timer.h"
+
+#include <cstdio>
+#include <cstdlib>
 
 QuorvathApp::QuorvathApp(StartupServices s) : services(std::move(s)) {}
 
@@ -37,7 +42,14 @@ void QuorvathApp::onStart() {
 
   // Step 7, in the constructor's order.
   game.construct(w, h);
-  if (services.makePipeline) game.graphics = services.makePipeline(w, h, GET_S(w, h));
+  try {
+    if (services.makePipeline) game.graphics = services.makePipeline(w, h, GET_S(w, h));
+  } catch (const ShaderFileError& e) {
+    // Without its shaders the game would show a black window: stop here.
+    std::fprintf(stderr, "quorvath: %s\n", e.what());
+    std::fflush(stderr);
+    std::exit(1);
+  }
   if (services.makeParticles) game.particle = services.makeParticles();
   if (services.makeController) game.controller = services.makeController();
   if (services.makeSettings) game.options = services.makeSettings();
@@ -111,6 +123,14 @@ void QuorvathApp::onTouchPressed(int64_t id, double x, double y) { game.touch(id
 void QuorvathApp::onTouchMoved(int64_t id, double x, double y) { game.touchmoved(id, x, y); }
 void QuorvathApp::onTouchReleased(int64_t id, double x, double y) { game.touchreleased(id, x, y); }
 
+void QuorvathApp::onJoystickAdded(int, bool isGamepad) {
+  // Known before the frame's buttons arrive, so a gamepad's first press is
+  // read by name rather than waiting for the frame's poll.
+  if (IS_MOBILE || !game.controller) return;
+  auto js = platform::get().firstJoystick();
+  game.controller->setGamepad(js.connected ? js.isGamepad : isGamepad);
+}
+
 void QuorvathApp::onJoystickPressed(int, int button) {
   if (IS_MOBILE) return;
   platform::get().setCursorVisible(false);
@@ -146,8 +166,15 @@ StartupServices defaultServices() {
   s.makeSettings = [] { return std::make_shared<Options>(); };
   s.makeSaveFlags = [] { return std::make_shared<DataSaveFlags>(); };
   s.makeMusicDeck = [] { return std::make_shared<SfxMusicDeck>(SFX); };
-  s.makePipeline = [](int, int, int) -> std::unique_ptr<RenderPipeline> {
-    return std::make_unique<PlainPipeline>();
+  s.makePipeline = [](int w, int h, int scale) -> std::unique_ptr<RenderPipeline> {
+    auto& p = platform::get();
+    if (!p.hasGraphics()) return nullptr;
+    return std::make_unique<GraphicsPipeline>(p.graphics(), p.assets(), w, h, scale);
+  };
+  s.makeController = [] { return std::make_shared<Controller>(); };
+  s.makeGesture = [] {
+    return std::make_shared<GestureTracker>(
+        [](PointerEvent event, const std::shared_ptr<TouchRecord>& record) { game.on(event, *record); });
   };
   s.makeFirstScreen = [] { return StartScreen::make(); };
   return s;

@@ -51,6 +51,7 @@ public:
   void onTouchPressed(int64_t id, double x, double y) override;
   void onTouchMoved(int64_t id, double x, double y) override;
   void onTouchReleased(int64_t id, double x, double y) override;
+  void onJoystickAdded(int joystick, bool isGamepad) override;
   void onJoystickPressed(int joystick, int button) override;
   void onJoystickReleased(int joystick, int button) override;
   void onGamepadPressed(int joystick, const std::string& button) override;

@@ -28,7 +28,10 @@ TEST(GameServices, StartUpLoadsSoundsThenAppliesTheSavedSettings) {
     f << savestore::encipher("worlds.os=Linux\naudio=nomusic\nlanguage=pt\nachievement-MET_ZOMBIE=true\n");
   }
 
-  QuorvathApp app(defaultServices());
+  // The render pipeline needs the shaders of the real asset tree.
+  StartupServices services = defaultServices();
+  services.makePipeline = nullptr;
+  QuorvathApp app(services);
   env.platform().start(app);
   ASSERT_TRUE(app.started());
 

@@ -1,0 +1,333 @@
+// The render pipeline on the recording back end: the frame's passes, the
+// grid and its fade, the glitch zones and resizing.
+#include "game.h"
+#include "graphics.h"
+#include "platform/files.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/headless/recording_graphics.h"
+#include "random.h"
+#include "shell_fixture.h"
+#include "testpalette.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using namespace platform::gfx;
+using platform::headless::DrawRecord;
+using platform::headless::RecordingGraphics;
+using platform::headless::RecordingShader;
+
+struct PipelineTest : ::testing::Test {
+  platform::headless::HeadlessPlatform headless{platform::AssetTree(QUORVATH_SOURCE_DIR),
+                                                platform::SaveFolder("")};
+  std::shared_ptr<RecordingGraphics> rec = std::make_shared<RecordingGraphics>(1280, 720);
+  GraphicsPipeline* pipeline = nullptr;
+
+  void SetUp() override {
+    resetShell();
+    platform::set(&headless);
+    headless.installGraphics(rec);
+    auto made = std::make_unique<GraphicsPipeline>(*rec, headless.assets(), 1280, 720, 5);
+    pipeline = made.get();
+    game.graphics = std::move(made);
+    game.resize(1280, 720);
+    rec->forget();
+  }
+  void TearDown() override {
+    resetShell();
+    platform::set(nullptr);
+  }
+
+  const DrawRecord* gridDraw() const {
+    for (const auto& d : rec->draws())
+      if (d.texture == pipeline->grid.get()) return &d;
+    return nullptr;
+  }
+  // The grid's alpha in the last frame, or -1 when no grid was drawn.
+  int frameGridAlpha() {
+    rec->forget();
+    game.draw();
+    const DrawRecord* d = gridDraw();
+    return d ? int(d->color.a) : -1;
+  }
+  const Texture* lastSent(const Shader& shader, const std::string& uniform) {
+    const auto& sent = static_cast<const RecordingShader&>(shader).sent();
+    for (auto it = sent.rbegin(); it != sent.rend(); ++it)
+      if (it->uniform == uniform) return std::get<const Texture*>(it->value);
+    return nullptr;
+  }
+};
+
+TEST_F(PipelineTest, OneFrameRunsItsPassesInOrder) {
+  ShellLog log;
+  auto screen = std::make_shared<RecordingScreen>(&log, "s");
+  game.screen = screen;
+  rec->setColor(10, 20, 30, 40);
+  rec->translate(7, 9);
+  rec->setBlendMode(BlendMode::Subtractive);
+  game.draw();
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"s.draw map", "s.draw objects"}));
+
+  // Clears: canvas, canvas2, the window.
+  const auto& clears = rec->clears();
+  ASSERT_EQ(clears.size(), 3u);
+  EXPECT_EQ(clears[0].target, pipeline->canvas.get());
+  EXPECT_EQ(clears[0].color, (platform::gfx::Color{0, 0, 0, 0}));
+  EXPECT_EQ(clears[1].target, pipeline->canvas2.get());
+  EXPECT_EQ(clears[2].target, nullptr);
+
+  // The two passes replace their target's pixels, at the identity, in white.
+  std::vector<const DrawRecord*> passes;
+  for (const auto& d : rec->draws())
+    if (d.texture == pipeline->canvas.get() || d.texture == pipeline->canvas2.get()) passes.push_back(&d);
+  ASSERT_EQ(passes.size(), 2u);
+  EXPECT_EQ(passes[0]->texture, pipeline->canvas.get());
+  EXPECT_EQ(passes[0]->state.target, pipeline->canvas2.get());
+  EXPECT_EQ(passes[0]->state.shader, pipeline->paletteshader.get());
+  EXPECT_EQ(passes[1]->texture, pipeline->canvas2.get());
+  EXPECT_EQ(passes[1]->state.target, nullptr);
+  EXPECT_EQ(passes[1]->state.shader, pipeline->transitionshader.get());
+  for (const auto* p : passes) {
+    EXPECT_EQ(p->state.blend, BlendMode::Replace);
+    EXPECT_EQ(p->color, (platform::gfx::Color{255, 255, 255, 255}));
+    EXPECT_EQ(p->bounds(), (platform::headless::Bounds{0, 0, 1280, 720}));
+  }
+
+  // Then the grid over the window, subtractive, and alpha blending after.
+  const DrawRecord* grid = gridDraw();
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(&rec->last(), grid);
+  EXPECT_EQ(grid->state.target, nullptr);
+  EXPECT_EQ(grid->state.shader, nullptr);
+  EXPECT_EQ(grid->state.blend, BlendMode::Subtractive);
+  EXPECT_EQ(grid->bounds(), (platform::headless::Bounds{0, 0, 1280, 720}));
+  EXPECT_EQ(rec->blendMode(), BlendMode::Alpha);
+  EXPECT_EQ(grid->quad, (Quad{0, 0, 1280, 720}));
+  EXPECT_EQ(pipeline->grid->wrap(), Wrap::Repeat);
+}
+
+TEST_F(PipelineTest, ConstructionSendsTheRestingValuesAndTheGridWaitsForResize) {
+  GraphicsPipeline fresh(*rec, headless.assets(), 640, 360, 2);
+  EXPECT_EQ(fresh.grid, nullptr);
+  const auto& palette = fresh.paletteshader->values();
+  EXPECT_EQ(std::get<float>(palette.at("GLITCH")), 0.f);
+  EXPECT_EQ(std::get<std::shared_ptr<const Texture>>(palette.at("GLITCHZONES")).get(),
+            fresh.glitchCanvas.get());
+  EXPECT_EQ(std::get<std::shared_ptr<const Texture>>(palette.at("COLOR_PALETTE")).get(), fresh.palette.get());
+  EXPECT_EQ(fresh.palette->name(), "assets/shaders/palette.png");
+  const auto& transition = fresh.transitionshader->values();
+  EXPECT_EQ(std::get<float>(transition.at("DS_LEVEL")), 2048.f);
+  EXPECT_EQ(std::get<float>(transition.at("BLOOM")), 0.f);
+  EXPECT_EQ(fresh.downsampleLevel, 2048);
+  EXPECT_EQ(fresh.canvas->width(), 640);
+  EXPECT_EQ(fresh.canvas2->height(), 360);
+  ASSERT_NE(fresh.maskEffect, nullptr);
+  // A draw before any resize draws no grid.
+  rec->forget();
+  fresh.draw([] {}, [] {});
+  for (const auto& d : rec->draws())
+    EXPECT_NE(d.state.blend, BlendMode::Subtractive);
+}
+
+TEST_F(PipelineTest, GridAlphaFollowsTheTransition) {
+  struct Case {
+    std::optional<Transition::Mode> mode;
+    double t;
+    int alpha;
+  };
+  const Case cases[] = {
+      {std::nullopt, 0, 255},         {Transition::Mode::on, 0, 0},     {Transition::Mode::on, 0.5, 127},
+      {Transition::Mode::on, 1, 255}, {Transition::Mode::off, 0, 255},  {Transition::Mode::off, 0.5, 127},
+      {Transition::Mode::off, 1, 0},  {Transition::Mode::on, 1.3, 255}, {Transition::Mode::off, -0.2, 255},
+  };
+  for (const auto& c : cases) {
+    if (c.mode) {
+      game.transition = std::make_shared<Transition>(Transition::Kind::downsample, *c.mode, nullptr, nullptr);
+      game.transition->t = c.t;
+    } else {
+      game.transition.reset();
+    }
+    EXPECT_EQ(frameGridAlpha(), c.alpha) << "t " << c.t;
+  }
+}
+
+TEST_F(PipelineTest, ADownsampleSwitchFadesTheGridOutThenIn) {
+  ShellLog log;
+  auto first = std::make_shared<RecordingScreen>(&log, "first");
+  auto second = std::make_shared<RecordingScreen>(&log, "second");
+  game.screen = first;
+  game.setScreen(second);
+  std::vector<int> hiding, showing;
+  for (int frame = 0; frame < 200 && (game.transition || game.screen != second); ++frame) {
+    game.update(1.0 / 64);
+    const bool hidingNow = game.screen == first;
+    const int a = frameGridAlpha();
+    if (game.transition) (hidingNow ? hiding : showing).push_back(a);
+  }
+  ASSERT_EQ(game.screen, second);
+  ASSERT_GT(hiding.size(), 10u);
+  ASSERT_GT(showing.size(), 10u);
+  EXPECT_GT(hiding.front(), 240);
+  EXPECT_LT(hiding.back(), 16);
+  EXPECT_LT(showing.front(), 16);
+  EXPECT_GT(showing.back(), 240);
+  EXPECT_TRUE(std::is_sorted(hiding.rbegin(), hiding.rend()));
+  EXPECT_TRUE(std::is_sorted(showing.begin(), showing.end()));
+  EXPECT_EQ(frameGridAlpha(), 255);
+
+  second->hideGrid = true;
+  EXPECT_EQ(frameGridAlpha(), -1);
+}
+
+TEST(GridCell, TopRowAndLeftColumnAreFaintWhite) {
+  const Rgba8 line{255, 255, 255, 51}, clear{0, 0, 0, 0};
+  for (int s : {1, 2, 5}) {
+    const auto pixels = gridCellPixels(s);
+    ASSERT_EQ(pixels.size(), size_t(s * s));
+    for (int y = 0; y < s; ++y)
+      for (int x = 0; x < s; ++x)
+        EXPECT_EQ(pixels[size_t(y * s + x)], (x == 0 || y == 0) ? line : clear) << s << ": " << x << "," << y;
+  }
+}
+
+TEST_F(PipelineTest, ResizeRebuildsTheTargetsAndResendsTheZones) {
+  auto oldZones = pipeline->glitchCanvas;
+  game.resize(640, 360);
+  EXPECT_EQ(pipeline->canvas->width(), 640);
+  EXPECT_EQ(pipeline->canvas2->height(), 360);
+  EXPECT_EQ(pipeline->glitchCanvas->width(), 640);
+  EXPECT_NE(pipeline->glitchCanvas, oldZones);
+  EXPECT_EQ(lastSent(*pipeline->paletteshader, "GLITCHZONES"), pipeline->glitchCanvas.get());
+  EXPECT_EQ(pipeline->grid->width(), 2);
+  EXPECT_EQ(pipeline->gridQuad, (Quad{0, 0, 640, 360}));
+
+  // A minimised window: nothing changes.
+  auto canvas = pipeline->canvas, zones = pipeline->glitchCanvas;
+  auto grid = pipeline->grid;
+  for (auto [w, h] : {std::pair{0, 360}, {640, 0}, {-5, -5}}) {
+    pipeline->resize(w, h, 1);
+    EXPECT_EQ(pipeline->canvas, canvas);
+    EXPECT_EQ(pipeline->glitchCanvas, zones);
+    EXPECT_EQ(pipeline->grid, grid);
+    EXPECT_EQ(pipeline->w, 640);
+    EXPECT_EQ(pipeline->h, 360);
+  }
+  rec->forget();
+  pipeline->setGlitch(0.5);
+  pipeline->update(1.0 / 60);
+  game.draw();
+  EXPECT_FALSE(rec->draws().empty());
+}
+
+TEST_F(PipelineTest, ZonesAreRedrawnOnlyWhileGlitchingAndFillTheWindow) {
+  pipeline->setPalette(testPalette());
+  pipeline->update(1.0 / 60);
+  EXPECT_TRUE(rec->draws().empty());
+  EXPECT_TRUE(rec->clears().empty());
+
+  game.resize(640, 360);
+  pipeline->setGlitch(0.5);
+  rec->forget();
+  pipeline->update(1.0 / 60);
+  auto rects = rec->drawsOf(DrawKind::Rectangle);
+  ASSERT_EQ(rects.size(), 4u);
+  EXPECT_EQ(rects[0]->state.target, pipeline->glitchCanvas.get());
+  EXPECT_EQ(rects[0]->bounds(), (platform::headless::Bounds{0, 0, 640, 360}));
+  EXPECT_EQ(rects[0]->color, (platform::gfx::Color{0, 0, 0, 255}));
+  EXPECT_EQ(rec->target(), nullptr);
+  EXPECT_EQ(lastSent(*pipeline->paletteshader, "GLITCHZONES"), pipeline->glitchCanvas.get());
+
+  // The drawn rectangles are the plain function's for the same seed.
+  game.random.setSeed(99);
+  rec->forget();
+  pipeline->update(1.0 / 60);
+  Random again(99);
+  const GlitchZones zones = makeGlitchZones(again, *pipeline->palette, 640, 360);
+  rects = rec->drawsOf(DrawKind::Rectangle);
+  ASSERT_EQ(rects.size(), 4u);
+  for (size_t i = 0; i < 3; ++i) {
+    const auto& r = zones.rects[i];
+    EXPECT_EQ(rects[i + 1]->bounds(),
+              (platform::headless::Bounds{float(r.x), float(r.y), float(r.x + r.w), float(r.y + r.h)}));
+    EXPECT_EQ(rects[i + 1]->color, r.color);
+  }
+
+  pipeline->setGlitch(0);
+  rec->forget();
+  pipeline->update(1.0 / 60);
+  EXPECT_TRUE(rec->draws().empty());
+}
+
+TEST(GlitchZones, SeededZonesStayInTheirRangesWithJitteredPaletteColours) {
+  const auto palette = testPalette();
+  for (auto [w, h] : {std::pair{1280, 720}, {640, 360}, {1, 1}, {1, 200}, {3, 2}}) {
+    for (uint64_t seed = 1; seed <= 200; ++seed) {
+      Random random(seed);
+      const GlitchZones z = makeGlitchZones(random, *palette, w, h);
+      EXPECT_EQ(z.ground, (platform::gfx::Color{0, 0, 0, 255}));
+      const int xHi = std::max(1, int(std::floor(w - w / 4.0))),
+                yHi = std::max(1, int(std::floor(h - h / 4.0)));
+      for (const auto& r : z.rects) {
+        ASSERT_GE(r.x, 1);
+        ASSERT_LE(r.x, xHi);
+        ASSERT_GE(r.y, 1);
+        ASSERT_LE(r.y, yHi);
+        ASSERT_GE(r.w, 1);
+        ASSERT_LE(r.w, w);
+        ASSERT_GE(r.h, 1);
+        ASSERT_LE(r.h, h);
+        EXPECT_EQ(r.color.a, 255);
+        // Some row of column 32, each channel scaled by one factor in 0.8..1.2, clamped.
+        bool found = false;
+        for (int row = 0; row < 128 && !found; ++row) {
+          const Rgba8 p = testGlitchColour(row);
+          for (double f = 0.8; f <= 1.2 && !found; f += 1.0 / 4096) {
+            const auto ch = [f](uint8_t v) { return std::min(255.0, v * f); };
+            found = std::abs(ch(p.r) - r.color.r) < 0.2 && std::abs(ch(p.g) - r.color.g) < 0.2 &&
+                    std::abs(ch(p.b) - r.color.b) < 0.2;
+          }
+        }
+        EXPECT_TRUE(found) << r.color.r << " " << r.color.g << " " << r.color.b;
+      }
+    }
+  }
+  // The same seed gives the same frame.
+  Random a(7), b(7);
+  const auto z1 = makeGlitchZones(a, *palette, 640, 360), z2 = makeGlitchZones(b, *palette, 640, 360);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(z1.rects[i].x, z2.rects[i].x);
+    EXPECT_EQ(z1.rects[i].color, z2.rects[i].color);
+  }
+}
+
+TEST(PipelineStart, AMissingShaderFileIsNamed) {
+  const auto root = std::filesystem::temp_directory_path() / "quorvath-missing-shader";
+  std::filesystem::remove_all(root);
+  std::filesystem::create_directories(root / "assets/shaders");
+  std::filesystem::copy_file(std::string(QUORVATH_SOURCE_DIR) + "/assets/shaders/palette.png",
+                             root / "assets/shaders/palette.png");
+  RecordingGraphics rec;
+  const platform::AssetTree tree(root.string());
+  try {
+    GraphicsPipeline p(rec, tree, 1280, 720, 5);
+    ADD_FAILURE() << "made without its shaders";
+  } catch (const ShaderFileError& e) {
+    EXPECT_NE(std::string(e.what()).find("assets/shaders/palette.shader"), std::string::npos) << e.what();
+  }
+  std::filesystem::copy_file(std::string(QUORVATH_SOURCE_DIR) + "/assets/shaders/palette.shader",
+                             root / "assets/shaders/palette.shader");
+  try {
+    GraphicsPipeline p(rec, tree, 1280, 720, 5);
+    ADD_FAILURE() << "made without its transition shader";
+  } catch (const ShaderFileError& e) {
+    EXPECT_NE(std::string(e.what()).find("assets/shaders/transition.shader"), std::string::npos) << e.what();
+  }
+  std::filesystem::remove_all(root);
+}
+
+} // namespace
