@@ -2,6 +2,7 @@
 // the first screen, read back from the window.
 #include "fonts.h"
 #include "platform/audio.h"
+#include "platform/files.h"
 #include "platform/gfx.h"
 #include "platform/gl/gl_graphics.h"
 #include "platform/gl/sdl_platform.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -49,16 +51,23 @@ TEST(ShellWindow, ShowsTheFirstScreen) {
   ASSERT_EQ(probe.pixels.width, 1280);
 
   auto at = [&](int x, int y) { return probe.pixels.at(x, y); };
+  // Greys come out through the start-up palette: grey g takes row
+  // round(g * 127) of its column 0. (3, 3) lies off the pixel grid's lines.
+  auto palette =
+      platform::gfx::Image::load(platform::AssetTree(QUORVATH_SOURCE_DIR), "assets/shaders/palette.png");
+  ASSERT_TRUE(palette.ok());
+  const auto row = [&](int grey) { return palette.value->pixel(0, int(std::lround(grey * 127.0 / 255))); };
   // The backdrop's dark grey in a corner.
   auto corner = at(3, 3);
-  EXPECT_NEAR(corner.r, 30, 2);
-  EXPECT_EQ(corner.r, corner.g);
-  EXPECT_EQ(corner.g, corner.b);
-  // White letters inside the title's box at the centre.
+  EXPECT_NEAR(corner.r, row(30).r, 1);
+  EXPECT_NEAR(corner.g, row(30).g, 1);
+  EXPECT_NEAR(corner.b, row(30).b, 1);
+  // White letters, the palette's lightest row, inside the title's box at the centre.
+  const auto lightest = row(255);
   int white = 0;
   for (int y = 300; y < 420; ++y)
     for (int x = 500; x < 780; ++x)
-      if (at(x, y).r == 255 && at(x, y).g == 255) ++white;
+      if (at(x, y).r == lightest.r && at(x, y).g == lightest.g && at(x, y).b == lightest.b) ++white;
   EXPECT_GT(white, 200);
   releaseGameObjects();
   platform::set(nullptr);
