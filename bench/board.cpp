@@ -1,5 +1,6 @@
 // One frame of a busy board: the update pass with its depth sort and both
-// draw passes into the headless recorder.
+// draw passes into the headless recorder. Budget: under 0.2 ms of CPU a frame
+// (300 pieces on a 30 x 30 board over layers 1-6, a third of them moving).
 #include "boards/board.h"
 #include "boards/boardmap.h"
 #include "boards/piece.h"
