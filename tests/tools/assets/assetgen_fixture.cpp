@@ -59,6 +59,7 @@ std::optional<Pcm> decodeOgg(const std::vector<uint8_t>& bytes) {
   Pcm pcm;
   pcm.channels = vi->channels;
   pcm.rate = vi->rate;
+  pcm.comments = ov_comment(&vf, -1)->comments;
   for (;;) {
     float** channels;
     int section;

@@ -22,6 +22,7 @@ struct Pcm {
   int channels = 0;
   long rate = 0;
   std::vector<float> samples; // first channel
+  int comments = -1;          // user comments beyond the vendor string
 };
 // libvorbisfile, the game's decoder.
 std::optional<Pcm> decodeOgg(const std::vector<uint8_t>& bytes);

@@ -46,6 +46,11 @@ TEST(Tree, FilesCarryNoTimeOrTextAndStreamsTheirOwnSerial) {
   const auto& b = outputNamed(outs, "assets/music/loop.ogg").bytes;
   EXPECT_NE(serial(a), serial(b));
   EXPECT_EQ(serial(a), uint32_t(assetgen::hashName("assets/sounds/note.ogg") & 0x7FFFFFFF));
+  for (const auto* ogg : {&a, &b}) {
+    auto pcm = decodeOgg(*ogg);
+    ASSERT_TRUE(pcm);
+    EXPECT_EQ(pcm->comments, 0);
+  }
 }
 
 TEST(Tree, WritingLeavesOnlyTheFinishedFiles) {
