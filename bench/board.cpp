@@ -31,7 +31,7 @@ public:
 // Walks up and down its column for ever, so the depth order keeps changing.
 class Pacing : public PieceState {
 public:
-  Pacing() : PieceState("moving") { totalTime = 1.3; }
+  Pacing() : PieceState(StateName::moving) { totalTime = 1.3; }
   double baseY = -1;
   bool hasUpdate() const override { return true; }
   void update(Piece& owner, double dt) override {

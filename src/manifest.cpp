@@ -85,6 +85,14 @@ const std::vector<Entry>& entries() {
       // The menu's nine-slice frame.
       {.path = "assets/sprites/panel.png", .kind = Image, .w = 8, .h = 8},
 
+      // The heroes: four directions and a row of poses; idle rows face right,
+      // down, up, left. The hat comes off tim.
+      {.path = "assets/sprites/tim.png", .kind = Sheet, .w = 16, .h = 16, .cols = 4, .rows = 5},
+      {.path = "assets/sprites/jess.png", .kind = Sheet, .w = 16, .h = 16, .cols = 4, .rows = 5},
+      {.path = "assets/sprites/tim_idle.png", .kind = Sheet, .w = 16, .h = 16, .cols = 54, .rows = 4},
+      {.path = "assets/sprites/jess_idle.png", .kind = Sheet, .w = 16, .h = 16, .cols = 48, .rows = 4},
+      {.path = "assets/sprites/hat.png", .kind = Image, .w = 8, .h = 6},
+
       // Stage maps and the shared tilesets they name (sizes as yet unchecked).
       {.path = "assets/worlds/*/*/map*.tmx", .kind = Map},
       {.path = "assets/worlds/tiles/*.tsx", .kind = Tileset},

@@ -208,6 +208,7 @@ std::unique_ptr<Board> Board::clone(StageContext& owner) const {
   copy->characters = characters;
   copy->collGrid = collGrid;
   copy->stageFields = stageFields;
+  copy->fluxMaker = fluxMaker;
   copy->objects_ = objects_;
   copy->layers_ = layers_;
   copy->layerobjs_ = layerobjs_;

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+class FluxMaker;
 class StageContext;
 
 // Which draw pass: the map with layer 1, the layers above it, or both.
@@ -89,6 +90,9 @@ public:
   CollGrid collGrid;
   // What stage construction adds (boards/gameboard).
   StageFields stageFields;
+  // Makes the appear and vanish pieces of a teleport; stateless, so copies
+  // of the board share it.
+  std::shared_ptr<const FluxMaker> fluxMaker;
 
   const std::vector<PieceId>& objects() const { return objects_; }
   // Layer number to its pieces in the order added; a list stays once made.

@@ -2,6 +2,7 @@
 
 #include "boards/board.h"
 #include "boards/dump.h"
+#include "boards/stagecontext.h"
 #include "states/piecestate.h"
 
 void Seq::run(Board& board) const {
@@ -26,11 +27,15 @@ void Seq::refs(std::vector<PieceId>& out) const {
 
 void SetBareState::run(Board& board) const { board.piece(piece).state = std::make_shared<PieceState>(name); }
 
-void SetBareState::dump(Dump& d) const { d.field("piece", piece).field("name", name); }
+void SetBareState::dump(Dump& d) const { d.field("piece", piece).field("name", stateText(name)); }
 
 void Remove::run(Board& board) const { board.removeObject(piece); }
 
 void Remove::dump(Dump& d) const { d.field("piece", piece); }
+
+void ReportDeath::run(Board& board) const { board.stage().onDeath(mode); }
+
+void ReportDeath::dump(Dump& d) const { d.field("mode", deathModeText(mode)); }
 
 namespace {
 const char* altName(const Continuation::Alt& alt) {
@@ -39,6 +44,7 @@ const char* altName(const Continuation::Alt& alt) {
     const char* operator()(const Seq&) const { return "Seq"; }
     const char* operator()(const SetBareState&) const { return "SetBareState"; }
     const char* operator()(const Remove&) const { return "Remove"; }
+    const char* operator()(const ReportDeath&) const { return "ReportDeath"; }
   };
   return std::visit(Names{}, alt);
 }

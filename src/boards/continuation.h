@@ -8,6 +8,8 @@
 #pragma once
 
 #include "boards/pieceid.h"
+#include "boards/stagecontext.h"
+#include "states/statename.h"
 
 #include <concepts>
 #include <string>
@@ -37,7 +39,7 @@ struct Seq {
 // Installs a bare state of that name (no update, a label) on the piece.
 struct SetBareState {
   PieceId piece;
-  std::string name;
+  StateName name;
   void run(Board& board) const;
   void dump(Dump& d) const;
   void refs(std::vector<PieceId>& out) const { out.push_back(piece); }
@@ -51,8 +53,16 @@ struct Remove {
   void refs(std::vector<PieceId>& out) const { out.push_back(piece); }
 };
 
+// Tells the stage that the hero has died this way.
+struct ReportDeath {
+  DeathMode mode;
+  void run(Board& board) const;
+  void dump(Dump& d) const;
+  void refs(std::vector<PieceId>&) const {}
+};
+
 struct Continuation {
-  using Alt = std::variant<Nothing, Seq, SetBareState, Remove>;
+  using Alt = std::variant<Nothing, Seq, SetBareState, Remove, ReportDeath>;
   Alt alt;
 
   Continuation() = default;

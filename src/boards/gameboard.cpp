@@ -1,5 +1,6 @@
 #include "boards/gameboard.h"
 
+#include "agents/character.h"
 #include "boards/stagemap.h"
 #include "lib/tmx/reader.h"
 #include "platform/files.h"
@@ -329,6 +330,7 @@ Made makeWall(const MakeArgs& a) {
 
 Makers buildGameMakers() {
   Makers m;
+  m[Slot::hero] = makeHero;
   m[Slot::wall] = makeWall;
   return m;
 }

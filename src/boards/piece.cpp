@@ -168,7 +168,7 @@ void Piece::updateState(double dt) {
   if (state == running && running->ended) state = restState();
 }
 
-StatePtr Piece::restState() const { return bareState("idle"); }
+StatePtr Piece::restState() { return bareState(StateName::idle); }
 
 std::unique_ptr<Piece> Piece::clone() const {
   std::unique_ptr<Piece> copy = cloneImpl();
@@ -192,6 +192,8 @@ std::string Piece::dump() const {
       .field("dir", dirName(dir))
       .field("offX", offX)
       .field("offY", offY)
+      .field("r", r)
+      .field("scissor", scissor)
       .field("image", image != nullptr)
       .field("jumpSound", jumpSound)
       .field("walkSound", walkSound)

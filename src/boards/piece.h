@@ -151,6 +151,11 @@ public:
   Dir dir = Dir::down;
   // Drawing offset in board pixels.
   double offX = 0, offY = 0;
+  // Rotation of the drawing in radians (the knock-out turns the piece).
+  double r = 0;
+  // Clips the drawing to the piece's own cell column (tall sprites); the
+  // knock-out and being carried clear it.
+  bool scissor = false;
   // Back reference, set by the board and re-pointed by its clone.
   Board* board = nullptr;
   std::shared_ptr<const platform::gfx::Image> image;
@@ -215,7 +220,8 @@ public:
   // `state` is still the state that ended.
   void updateState(double dt);
   // What an ended state gives way to: a bare "idle" unless the kind says.
-  virtual StatePtr restState() const;
+  // Making it may set up the piece (the hero's idle animation restarts).
+  virtual StatePtr restState();
 
   // A copy of the same dynamic type with its state cloned; same id, same
   // board until the board's clone re-points it.

@@ -17,7 +17,7 @@ std::shared_ptr<PieceState> PieceState::clone() const {
 std::string PieceState::dump() const {
   Dump d;
   d.field("kind", typeid(*this).name())
-      .field("name", name)
+      .field("name", stateText(name))
       .field("ended", ended)
       .field("done", done)
       .field("invisible", invisible)

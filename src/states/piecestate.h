@@ -11,9 +11,9 @@
 
 #include "boards/continuation.h"
 #include "boards/pieceid.h"
+#include "states/statename.h"
 
 #include <memory>
-#include <string>
 #include <vector>
 
 class Dump;
@@ -22,12 +22,12 @@ class Piece;
 class PieceState {
 public:
   // The bare named state ("idle", "waiting" and the like): a name only.
-  explicit PieceState(std::string name) : name(std::move(name)) {}
+  explicit PieceState(StateName name) : name(name) {}
   PieceState(const PieceState&) = default;
   PieceState& operator=(const PieceState&) = delete;
   virtual ~PieceState() = default;
 
-  std::string name;
+  StateName name;
   // Set by a movement or timed state when it is over; the owner then puts its
   // rest state in place (Piece::updateState).
   bool ended = false;
@@ -60,4 +60,4 @@ protected:
 
 using StatePtr = std::shared_ptr<PieceState>;
 
-inline StatePtr bareState(std::string name) { return std::make_shared<PieceState>(std::move(name)); }
+inline StatePtr bareState(StateName name) { return std::make_shared<PieceState>(name); }

@@ -337,19 +337,19 @@ TEST_F(BoardTest, EndedStateGivesWayToTheRestStateOnlyWhenStillInstalled) {
   board.piece(m).state = std::make_shared<DragState>(1, 0, 0.2, std::nullopt);
   board.piece(r).state = std::make_shared<DragState>(0, 1, 0.2, std::nullopt);
   auto drag = std::make_shared<DragState>(-1, 0, 0.2, std::nullopt);
-  drag->onDone = SetBareState{x, "waiting"};
+  drag->onDone = SetBareState{x, StateName::waiting};
   board.piece(x).state = drag;
 
   board.update(0.1);
-  EXPECT_EQ(board.piece(m).state->name, "moving");
+  EXPECT_EQ(board.piece(m).state->name, StateName::moving);
   EXPECT_EQ(board.piece(m).x, 1.5);
   board.update(0.1);
-  EXPECT_EQ(board.piece(m).state->name, "idle");
+  EXPECT_EQ(board.piece(m).state->name, StateName::idle);
   EXPECT_FALSE(board.piece(m).state->hasUpdate());
   EXPECT_EQ(board.piece(m).x, 2);
-  EXPECT_EQ(board.piece(r).state->name, "resting");
+  EXPECT_EQ(board.piece(r).state->name, StateName::lying);
   // The continuation replaced the state: the rest state is not applied.
-  EXPECT_EQ(board.piece(x).state->name, "waiting");
+  EXPECT_EQ(board.piece(x).state->name, StateName::waiting);
   EXPECT_FALSE(board.piece(x).state->ended);
   EXPECT_EQ(board.piece(x).x, 2);
 }
@@ -358,13 +358,13 @@ TEST_F(BoardTest, StateInstalledByItsOwnEndIsKeptAndTheOldOneStaysAliveMeanwhile
   PieceId m = board.addObject(std::make_unique<Mover>("m", &log));
   std::weak_ptr<PieceState> old;
   {
-    auto s = std::make_shared<HandOverState>("waiting");
+    auto s = std::make_shared<HandOverState>(StateName::waiting);
     old = s;
     board.piece(m).state = s;
   }
   board.update(0.1); // the sanitizer build catches a use after free here
   EXPECT_TRUE(old.expired());
-  EXPECT_EQ(board.piece(m).state->name, "waiting");
+  EXPECT_EQ(board.piece(m).state->name, StateName::waiting);
 }
 
 TEST_F(BoardTest, ReplacedStatesCompletionNeverRuns) {
@@ -374,7 +374,7 @@ TEST_F(BoardTest, ReplacedStatesCompletionNeverRuns) {
   drag->onDone = Remove{victim};
   board.piece(m).state = drag;
   board.update(0.1);
-  board.piece(m).state = bareState("idle");
+  board.piece(m).state = bareState(StateName::idle);
   for (int i = 0; i < 5; ++i)
     board.update(0.1);
   EXPECT_TRUE(board.isOnBoard(victim));
@@ -395,11 +395,12 @@ TEST_F(BoardTest, ContinuationsRunInOrderAgainstTheBoardTheyAreGiven) {
   EXPECT_EQ(a, a2);
   EXPECT_EQ(b, b2);
 
-  // The second step sees what the first did: the state named "gone" is
-  // replaced by "back".
-  Continuation c = Seq{{SetBareState{a, "gone"}, Remove{b}, Seq{{SetBareState{a, "back"}}}, Nothing{}}};
+  // The second step sees what the first did: the state named "done" is
+  // replaced by "open".
+  Continuation c =
+      Seq{{SetBareState{a, StateName::done}, Remove{b}, Seq{{SetBareState{a, StateName::open}}}, Nothing{}}};
   run(c, second);
-  EXPECT_EQ(second.piece(a).state->name, "back");
+  EXPECT_EQ(second.piece(a).state->name, StateName::open);
   EXPECT_FALSE(second.isOnBoard(b));
   EXPECT_EQ(other, (Log{"removed b"}));
   // The first board is untouched.
@@ -411,8 +412,8 @@ TEST_F(BoardTest, ContinuationsRunInOrderAgainstTheBoardTheyAreGiven) {
   run(Seq{}, board);
   EXPECT_TRUE(board.isOnBoard(b));
 
-  EXPECT_EQ(dump(c), "Seq{steps=[SetBareState{piece=#0 name=\"gone\"}, Remove{piece=#1}, "
-                     "Seq{steps=[SetBareState{piece=#0 name=\"back\"}]}, Nothing{}]}");
+  EXPECT_EQ(dump(c), "Seq{steps=[SetBareState{piece=#0 name=\"done\"}, Remove{piece=#1}, "
+                     "Seq{steps=[SetBareState{piece=#0 name=\"open\"}]}, Nothing{}]}");
   std::vector<PieceId> ids;
   collectRefs(c, ids);
   EXPECT_EQ(ids, (std::vector<PieceId>{a, b, a}));
@@ -421,13 +422,13 @@ TEST_F(BoardTest, ContinuationsRunInOrderAgainstTheBoardTheyAreGiven) {
 TEST_F(BoardTest, ContinuationThatDropsTheStateHoldingItRunsToTheEnd) {
   PieceId m = add("m");
   PieceId y = add("y");
-  auto s = bareState("holding");
-  s->onDone = Seq{{SetBareState{m, "waiting"}, Remove{y}}};
+  auto s = bareState(StateName::waitingjar);
+  s->onDone = Seq{{SetBareState{m, StateName::waiting}, Remove{y}}};
   board.piece(m).state = s;
   PieceState* holder = s.get();
   s.reset();
   run(holder->onDone, board); // the first step frees the holder
-  EXPECT_EQ(board.piece(m).state->name, "waiting");
+  EXPECT_EQ(board.piece(m).state->name, StateName::waiting);
   EXPECT_FALSE(board.isOnBoard(y));
 }
 

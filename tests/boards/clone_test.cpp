@@ -42,7 +42,7 @@ Stage buildStage(Log* log) {
   b.removeObject(s.ghost);
   auto watcher = makePiece("watcher", log, 3, 3);
   watcher->script.other = s.ghost;
-  watcher->state = bareState("waiting");
+  watcher->state = bareState(StateName::waiting);
   watcher->state->onDone = Remove{s.ghost};
   s.watcher = b.addObject(std::move(watcher));
   auto blocker = makePiece("blocker", log, 2, 3);
@@ -57,7 +57,7 @@ Stage buildStage(Log* log) {
   b.characters.push_back(s.hero);
 
   auto drag = std::make_shared<DragState>(1, 0, 0.5, s.dragged);
-  drag->onDone = Seq{{SetBareState{s.mover, "waiting"}, Remove{s.dragged}}};
+  drag->onDone = Seq{{SetBareState{s.mover, StateName::waiting}, Remove{s.dragged}}};
   b.piece(s.mover).state = drag;
   for (int i = 0; i < 3; ++i)
     b.update(0.1);
@@ -82,7 +82,7 @@ void expectSelfContained(const Board& b, const StageContext& stage) {
 TEST(BoardClone, CopyPlaysOnAlikeAndOnlyOnItsOwnBoard) {
   Log log;
   Stage a = buildStage(&log);
-  ASSERT_EQ(a.board->piece(a.mover).state->name, "moving");
+  ASSERT_EQ(a.board->piece(a.mover).state->name, StateName::moving);
   ASSERT_NE(a.board->piece(a.mover).x, 1.0);
   ASSERT_NE(a.board->piece(a.mover).x, 2.0);
 
@@ -100,7 +100,7 @@ TEST(BoardClone, CopyPlaysOnAlikeAndOnlyOnItsOwnBoard) {
   // The original's completion changes the original only.
   log.clear();
   runFrames(*a.board, 2);
-  EXPECT_EQ(a.board->piece(a.mover).state->name, "waiting");
+  EXPECT_EQ(a.board->piece(a.mover).state->name, StateName::waiting);
   EXPECT_FALSE(a.board->isOnBoard(a.dragged));
   EXPECT_EQ(std::count(log.begin(), log.end(), "removed dragged"), 1);
   EXPECT_EQ(b->dump(), atCopy);
@@ -108,7 +108,7 @@ TEST(BoardClone, CopyPlaysOnAlikeAndOnlyOnItsOwnBoard) {
   log.clear();
   runFrames(*b, 2);
   EXPECT_EQ(std::count(log.begin(), log.end(), "removed dragged"), 1); // run against the copy's own board
-  EXPECT_EQ(b->piece(a.mover).state->name, "waiting");
+  EXPECT_EQ(b->piece(a.mover).state->name, StateName::waiting);
   EXPECT_FALSE(b->isOnBoard(a.dragged));
   EXPECT_EQ(b->dump(), a.board->dump());
   runFrames(*a.board, 3);
@@ -129,10 +129,10 @@ TEST(BoardClone, CopyOutlivesItsOriginalUnchanged) {
   ab.removeObject(a.blocker);
   ab.relayer(a.hero, 6);
   ab.addObject(makePiece("newcomer", &log, 2, 2));
-  ab.piece(a.watcher).state->name = "changed";
+  ab.piece(a.watcher).state->name = StateName::talking;
   ab.piece(a.watcher).state->onDone = Nothing{};
   ab.piece(a.dragged).x = 5;
-  ab.piece(a.mover).state = bareState("idle");
+  ab.piece(a.mover).state = bareState(StateName::idle);
   ab.characters.clear();
   ab.collGrid.set(1, 1, 7);
   ab.setCam(0, 0, 2);
@@ -145,7 +145,7 @@ TEST(BoardClone, CopyOutlivesItsOriginalUnchanged) {
   // The copy finishes its own movement on its own pieces.
   log.clear();
   runFrames(*b, 2);
-  EXPECT_EQ(b->piece(a.mover).state->name, "waiting");
+  EXPECT_EQ(b->piece(a.mover).state->name, StateName::waiting);
   EXPECT_EQ(b->piece(a.mover).x, 2);
   EXPECT_EQ(b->piece(a.dragged).x, 2);
   EXPECT_FALSE(b->isOnBoard(a.dragged));

@@ -89,8 +89,8 @@ protected:
 // itself: only safe while the owner holds it.
 class HandOverState : public PieceState {
 public:
-  explicit HandOverState(std::string next) : PieceState("handover"), next(std::move(next)) {}
-  std::string next;
+  explicit HandOverState(StateName next) : PieceState(StateName::operating), next(next) {}
+  StateName next;
   bool hasUpdate() const override { return true; }
   void update(Piece& owner, double dt) override;
 
@@ -113,7 +113,7 @@ protected:
 class Rester : public Mover {
 public:
   using Mover::Mover;
-  StatePtr restState() const override { return bareState("resting"); }
+  StatePtr restState() override { return bareState(StateName::lying); }
 
 protected:
   std::unique_ptr<Piece> cloneImpl() const override { return std::make_unique<Rester>(*this); }
@@ -127,7 +127,7 @@ public:
 
 class ForgetfulState : public HandOverState {
 public:
-  ForgetfulState() : HandOverState("idle") {}
+  ForgetfulState() : HandOverState(StateName::idle) {}
 };
 
 std::unique_ptr<TestPiece> makePiece(const std::string& name, Log* log, double x = 0, double y = 0,

@@ -73,7 +73,7 @@ void TestPiece::doOnRemoveFromBoard(Board& b) {
 }
 
 DragState::DragState(double ddx, double ddy, double total, std::optional<PieceId> d)
-    : PieceState("moving"), dx(ddx), dy(ddy), dragged(d) {
+    : PieceState(StateName::moving), dx(ddx), dy(ddy), dragged(d) {
   totalTime = total;
 }
 
@@ -118,7 +118,7 @@ void HandOverState::update(Piece& owner, double) {
   owner.state = bareState(next);
   // Still in use after the owner let go of it.
   ended = true;
-  name = "handed over";
+  name = StateName::closing;
 }
 
 void Mover::update(double dt) {
