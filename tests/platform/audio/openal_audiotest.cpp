@@ -194,6 +194,44 @@ TEST_P(OpenAlModeTest, NonLoopingSoundEndsByItselfAndPlaysAgain) {
     EXPECT_NEAR(w.seconds(seg.length()), 0.3, 0.03);
 }
 
+TEST_P(OpenAlModeTest, RewindWhilePlayingGoesOnFromTheBeginning) {
+  // A high start marks the beginning of the sound.
+  auto samples = oggfixture::sine({.frequency = 1320, .seconds = 0.12});
+  const auto rest = oggfixture::sine({.frequency = 440, .seconds = 0.6});
+  samples.insert(samples.end(), rest.begin(), rest.end());
+  folder->write("rewound.ogg", oggfixture::encode(samples, 1, 44100));
+  {
+    auto s = audio->load("rewound.ogg", GetParam());
+    s->play();
+    run(0.35);
+    s->rewind();
+    EXPECT_TRUE(s->isPlaying());
+    run(0.3);
+    s->stop();
+    run(0.1);
+  }
+  const Wave w = finish();
+  const auto segs = wavefixture::segments(w);
+  ASSERT_EQ(segs.size(), 1u) << "the sound goes on through the rewind";
+  // Where the marker sounds, in 20 ms windows: at the start and again from
+  // the rewind on, each time for its own length.
+  std::vector<std::pair<double, double>> marks;
+  const size_t win = w.frames(0.02);
+  for (size_t at = segs[0].begin; at + win <= segs[0].end; at += win) {
+    const bool high = wavefixture::crossingRate(w, at, at + win) > 900;
+    const double t = w.seconds(at - segs[0].begin);
+    if (high && (marks.empty() || marks.back().second < t - 0.001)) marks.push_back({t, t});
+    if (high) marks.back().second = t + 0.02;
+  }
+  ASSERT_EQ(marks.size(), 2u) << ::testing::PrintToString(marks);
+  EXPECT_LT(marks[0].first, 0.03);
+  EXPECT_GT(marks[1].first, 0.25);
+  EXPECT_LT(marks[1].first, 0.6);
+  for (const auto& [from, to] : marks)
+    EXPECT_NEAR(to - from, 0.12, 0.045) << from;
+  EXPECT_GT(w.seconds(segs[0].length()) - marks[1].second, 0.1) << "the rest follows the marker";
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, OpenAlModeTest, ::testing::Values(Mode::Static, Mode::Streamed),
                          [](const auto& info) { return info.param == Mode::Static ? "Static" : "Streamed"; });
 
