@@ -187,6 +187,28 @@ TEST_F(Stencil, DarknessRingsInTheirOrder) {
   g().popTarget();
 }
 
+// clear() resets the stencil with the colour, in the window and in a canvas.
+TEST_F(Stencil, ClearResetsTheStencilToo) {
+  auto canvas = g().newCanvas(64, 48).value;
+  for (const bool inCanvas : {false, true}) {
+    SCOPED_TRACE(inCanvas ? "canvas" : "window");
+    if (inCanvas) g().pushTarget(canvas);
+    g().writeStencil([&] { g().rectangle(DrawMode::Fill, 0, 0, 40, 30); });
+    g().setStencilTest(StencilCompare::Equal, 0);
+    g().setColor(255, 0, 0);
+    g().rectangle(DrawMode::Fill, 0, 0, 64, 48);
+    EXPECT_TRUE(near(at(20, 15), BLACK)) << "masked";
+    EXPECT_TRUE(near(at(50, 40), RED));
+    g().clear({0, 0, 0, 255});
+    g().setColor(255, 255, 255);
+    g().rectangle(DrawMode::Fill, 0, 0, 64, 48);
+    EXPECT_TRUE(near(at(20, 15), WHITE)) << "the mask went with the clear";
+    EXPECT_TRUE(near(at(50, 40), WHITE));
+    g().clearStencilTest();
+    if (inCanvas) g().popTarget();
+  }
+}
+
 TEST(StencilFunction, GreaterMeansReferenceLessThanStored) {
   EXPECT_EQ(platform::gl::stencilFunction(StencilCompare::Greater), GLenum(GL_LESS));
   EXPECT_EQ(platform::gl::stencilFunction(StencilCompare::Equal), GLenum(GL_EQUAL));
