@@ -3,7 +3,11 @@
 
 #include "platform/files.h"
 #include "platform/gl/gl_graphics.h"
+#include "platform/gl/sdl_platform.h"
 
+#include <SDL.h>
+
+#include <chrono>
 #include <cmath>
 
 namespace {
@@ -460,6 +464,48 @@ TEST_F(Lifetime, TexturesGoWithTheirLastReferenceButNotAfterTheirBackEnd) {
   g().clear({0, 0, 0, 255});
   g().rectangle(DrawMode::Fill, 3, 3, 1, 1);
   EXPECT_TRUE(near(at(3, 3), WHITE));
+}
+
+} // namespace
+
+namespace {
+
+using WindowResize = GLScene;
+
+// Sets the window's size and waits until the drawing layer has taken it.
+bool resizeWindow(platform::gfx::Graphics& g, int w, int h) {
+  auto& sdl = dynamic_cast<platform::gl::SdlPlatform&>(platform::get());
+  SDL_SetWindowSize(sdl.window(), w, h);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (std::chrono::steady_clock::now() < until) {
+    SDL_PumpEvents();
+    if (g.windowWidth() == w && g.windowHeight() == h) return true;
+    SDL_Delay(5);
+  }
+  return false;
+}
+
+// After a resize (fullscreen, the player dragging the border) pixels still
+// land where they are drawn, top-left origin, and readback sees the new size.
+TEST_F(WindowResize, DrawingFollowsTheNewSize) {
+  struct Restore {
+    platform::gfx::Graphics& g;
+    ~Restore() { resizeWindow(g, gltest::WINDOW_W, gltest::WINDOW_H); }
+  } restore{g()};
+  ASSERT_TRUE(resizeWindow(g(), 200, 150)) << g().windowWidth() << " by " << g().windowHeight();
+  EXPECT_EQ(g().width(), 200);
+  EXPECT_EQ(g().height(), 150);
+  g().clear({0, 0, 0, 255});
+  g().rectangle(DrawMode::Fill, 10, 10, 1, 1);
+  g().rectangle(DrawMode::Fill, 199, 149, 1, 1);
+  for (auto [x, y] : {std::pair{10, 10}, {199, 149}})
+    EXPECT_TRUE(near(at(x, y), WHITE)) << x << "," << y;
+  for (auto [x, y] : {std::pair{11, 10}, {10, 11}, {9, 10}, {10, 9}, {198, 149}, {199, 148}})
+    EXPECT_TRUE(near(at(x, y), BLACK)) << x << "," << y;
+  const Pixels all = g().readPixels({0, 0, 400, 400});
+  EXPECT_EQ(all.width, 200);
+  EXPECT_EQ(all.height, 150);
+  save("resized");
 }
 
 } // namespace
