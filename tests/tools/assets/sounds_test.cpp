@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace assettest;
@@ -28,6 +29,22 @@ double rms(const std::vector<float>& s, size_t from, size_t n) {
   return std::sqrt(sum / double(n));
 }
 
+// Mean distance between upward crossings of a band round zero, so that the
+// coder's noise on a slow crossing counts once.
+double periodAcross(const std::vector<float>& s, size_t from, size_t to, float band = 0.2f) {
+  std::vector<size_t> rises;
+  bool low = false;
+  for (size_t i = from; i < to && i < s.size(); ++i) {
+    if (s[i] < -band) low = true;
+    if (low && s[i] > band) {
+      rises.push_back(i);
+      low = false;
+    }
+  }
+  if (rises.size() < 2) return 0;
+  return double(rises.back() - rises.front()) / double(rises.size() - 1);
+}
+
 } // namespace
 
 TEST(Sounds, TheSampleCountIsTheDuration) {
@@ -50,6 +67,58 @@ TEST(Sounds, APlain441HzSquareHasAPeriodOf100Samples) {
   ASSERT_EQ(pcm.samples.size(), 11025u);
   EXPECT_NEAR(meanPeriod(pcm.samples, 1000, 8000), 100.0, 0.2);
   EXPECT_GT(rms(pcm.samples, 1000, 4000), 0.3); // a square of volume 0.5
+}
+
+TEST(Sounds, EveryWaveAndPitchShaperSoundsAsWritten) {
+  // One second of a steady tone; the period is measured at the start and at
+  // the end, where a slide of 12 semitones a second has doubled the pitch.
+  struct Case {
+    const char* name;
+    std::string segment;
+    double startPeriod, endPeriod;
+  } cases[] = {
+      {"triangle", "wave triangle\npitch 441\n", 100, 100},
+      {"saw", "wave saw\npitch 441\n", 100, 100},
+      {"sine", "wave sine\npitch 441\n", 100, 100},
+      {"square of duty 0.25", "wave square 0.25\npitch 441\n", 100, 100},
+      {"slide up an octave", "wave sine\npitch 220.5\nslide 12\n", 200, 100},
+      {"slide given as a note", "wave sine\npitch A3\nslide -12\n", 44100 / 220.0, 44100 / 110.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pcm pcm = decodedText("sound\noutput assets/s.ogg\nduration 1.1\nsegment\n" + c.segment +
+                          "length 1\nenvelope 0 0 1 0.05\nvolume 0.5\n");
+    ASSERT_EQ(pcm.samples.size(), 48510u);
+    EXPECT_NEAR(periodAcross(pcm.samples, 100, 1400), c.startPeriod, c.startPeriod * 0.03);
+    EXPECT_NEAR(periodAcross(pcm.samples, 42800, 44100), c.endPeriod, c.endPeriod * 0.03);
+    EXPECT_GT(rms(pcm.samples, 1000, 40000), 0.1);
+  }
+
+  // Vibrato swings the pitch round its note: the shortest and longest
+  // periods lie either side of 100 samples.
+  Pcm vib = decodedText("sound\noutput assets/s.ogg\nduration 1\nsegment\nwave sine\npitch 441\n"
+                        "vibrato 5 2\nlength 1\nenvelope 0 0 1 0\nvolume 0.5\n");
+  double shortest = 1e9, longest = 0;
+  for (size_t at = 0; at + 1000 < vib.samples.size(); at += 1000) {
+    double p = periodAcross(vib.samples, at, at + 1000);
+    shortest = std::min(shortest, p);
+    longest = std::max(longest, p);
+  }
+  EXPECT_LT(shortest, 95);
+  EXPECT_GT(longest, 105);
+
+  // The low-pass takes most of the energy out of a bright square, and noise
+  // of one seed is heard.
+  auto loudness = [](const std::string& extra) {
+    Pcm pcm = decodedText("sound\noutput assets/s.ogg\nduration 0.5\nsegment\nwave square 0.5\n"
+                          "pitch 4410\nlength 0.5\nenvelope 0 0 1 0\nvolume 0.5\n" +
+                          extra);
+    return rms(pcm.samples, 1000, 15000);
+  };
+  EXPECT_LT(loudness("lowpass 200\n"), loudness("") / 4);
+  Pcm noise = decodedText("sound\noutput assets/s.ogg\nduration 0.5\nseed 3\nsegment\nwave noise\n"
+                          "pitch 3000\nlength 0.5\nenvelope 0 0 1 0\nvolume 0.5\n");
+  EXPECT_GT(rms(noise.samples, 1000, 15000), 0.1);
 }
 
 TEST(Sounds, TheEnvelopePeaksWhereItsAttackEndsAndIsSilentAfterItsRelease) {
