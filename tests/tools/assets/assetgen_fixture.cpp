@@ -116,4 +116,18 @@ double meanPeriod(const std::vector<float>& s, size_t from, size_t to) {
   return double(rises.back() - rises.front()) / double(rises.size() - 1);
 }
 
+double periodAcross(const std::vector<float>& s, size_t from, size_t to, float band) {
+  std::vector<size_t> rises;
+  bool low = false;
+  for (size_t i = from; i < to && i < s.size(); ++i) {
+    if (s[i] < -band) low = true;
+    if (low && s[i] > band) {
+      rises.push_back(i);
+      low = false;
+    }
+  }
+  if (rises.size() < 2) return 0;
+  return double(rises.back() - rises.front()) / double(rises.size() - 1);
+}
+
 } // namespace assettest

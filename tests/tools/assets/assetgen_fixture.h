@@ -48,5 +48,8 @@ private:
 
 // Samples between rising zero crossings, averaged over [from, to).
 double meanPeriod(const std::vector<float>& s, size_t from, size_t to);
+// The same between upward crossings of a band round zero, so that the
+// coder's noise on a slow crossing counts once.
+double periodAcross(const std::vector<float>& s, size_t from, size_t to, float band = 0.2f);
 
 } // namespace assettest

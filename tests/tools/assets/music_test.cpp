@@ -50,6 +50,27 @@ TEST(Music, ATriangleNoteHasThePeriodOfItsPitch) {
   }
 }
 
+TEST(Music, StepEffectsShapeTheirNote) {
+  // A4 is 100.2 samples a period, A3 twice that; +4 and +7 semitones are 79.6
+  // and 66.9. An arpeggio note lasts 1/30 s (1470 samples), a step 5512.5.
+  Pcm slid = decodedText(oneBar("A3 - - - - - - - A4:s - - - - - - -", false));
+  Pcm jumped = decodedText(oneBar("A3 - - - - - - - A4 - - - - - - -", false));
+  EXPECT_GT(periodAcross(slid.samples, 45100, 46300), 130);   // still on its way up
+  EXPECT_LT(periodAcross(jumped.samples, 45100, 46300), 103); // there at once
+  EXPECT_NEAR(periodAcross(slid.samples, 52000, 80000), 100.2, 1);
+
+  Pcm arp = decodedText(oneBar("A4:a47 - - - - - - - - - - - - - - -", false));
+  const double periods[] = {100.2, 79.6, 66.9, 100.2};
+  for (int k = 0; k < 4; ++k) {
+    SCOPED_TRACE("arpeggio note " + std::to_string(k));
+    EXPECT_NEAR(periodAcross(arp.samples, size_t(k * 1470 + 250), size_t(k * 1470 + 1350)), periods[k], 2);
+  }
+
+  Pcm full = decodedText(oneBar("A4 - - - - - - - - - - - - - - -", false));
+  Pcm half = decodedText(oneBar("A4:v50 - - - - - - - - - - - - - - -", false));
+  EXPECT_NEAR(rms(half.samples, 2000, 60000) / rms(full.samples, 2000, 60000), 0.5, 0.03);
+}
+
 TEST(Music, ANoteHeldAcrossTheLoopEndSoundsAtTheStart) {
   // The last note runs to the end; holds at the start carry it on, rests do not.
   Pcm held = decodedText(oneBar("- - . . . . . . . . . . C4 - - -", true));

@@ -29,22 +29,6 @@ double rms(const std::vector<float>& s, size_t from, size_t n) {
   return std::sqrt(sum / double(n));
 }
 
-// Mean distance between upward crossings of a band round zero, so that the
-// coder's noise on a slow crossing counts once.
-double periodAcross(const std::vector<float>& s, size_t from, size_t to, float band = 0.2f) {
-  std::vector<size_t> rises;
-  bool low = false;
-  for (size_t i = from; i < to && i < s.size(); ++i) {
-    if (s[i] < -band) low = true;
-    if (low && s[i] > band) {
-      rises.push_back(i);
-      low = false;
-    }
-  }
-  if (rises.size() < 2) return 0;
-  return double(rises.back() - rises.front()) / double(rises.size() - 1);
-}
-
 } // namespace
 
 TEST(Sounds, TheSampleCountIsTheDuration) {
