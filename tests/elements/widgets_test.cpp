@@ -411,15 +411,18 @@ TEST_F(WidgetTest, SpritePlaysUpdatesAndDrawsTheCurrentFrame) {
   sp->setScale(4);
   sp->setPos(10, 21);
   std::string order;
-  sp->predraw = [&] { order += "pre "; };
-  sp->postdraw = [&] { order += "post"; };
+  // The hooks bracket the frame's draw (the HUD clips with them).
+  sp->predraw = [&] { order += "pre" + std::to_string(gfx->draws().size()) + " "; };
+  sp->postdraw = [&] { order += "post" + std::to_string(gfx->draws().size()); };
   sp->play("walk");
   sp->update(0.5);
   EXPECT_EQ(walk.position(), 3);
   EXPECT_EQ(idle.position(), 1); // only the current one advances
   sp->setTint(Color{0.5, 0.5, 0.5, 0.5});
   sp->draw();
-  EXPECT_EQ(order, "pre post");
+  EXPECT_EQ(order, "pre0 post1");
+  EXPECT_EQ(gfx->transform().a, 1); // the magnification is undone
+  EXPECT_EQ(gfx->transform().tx, 0);
   ASSERT_EQ(gfx->draws().size(), 1u);
   const auto& d = gfx->draws()[0];
   EXPECT_EQ(*d.quad, (platform::gfx::Quad{32, 0, 16, 16}));
