@@ -7,6 +7,7 @@
 #include "platform/gfx.h"
 #include "platform/gl/gl_graphics.h"
 #include "platform/gl/sdl_platform.h"
+#include "platform/headless/headless_platform.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,41 +16,21 @@
 
 namespace {
 
-// Heroes are not built yet; the benchmark stands in a piece that draws
-// nothing, so the stage builds.
-class Standin : public Piece {
-public:
-  Standin(int cx, int cy) {
-    x = cx;
-    y = cy;
-    type = PieceType::character;
-  }
-  void update(double) override {}
-  void draw(int, int, double) override {}
-
-protected:
-  std::unique_ptr<Piece> cloneImpl() const override { return std::make_unique<Standin>(*this); }
-};
-
-Made makeStandin(const MakeArgs& a) {
-  return {a.board.addObject(std::make_unique<Standin>(a.x, a.y)), false, ""};
-}
-
-const Makers& benchMakers() {
-  static const Makers table = [] {
-    Makers m = gameMakers();
-    if (!m[Slot::hero]) m[Slot::hero] = makeStandin;
-    return m;
-  }();
-  return table;
+// Heroes load their sheets through the platform's asset tree.
+void ensurePlatform() {
+  if (platform::isSet()) return;
+  static platform::headless::HeadlessPlatform headless(platform::AssetTree(QUORVATH_SOURCE_DIR),
+                                                       platform::SaveFolder(""));
+  platform::set(&headless);
 }
 
 // A 12 by 9 stage from its file: the map, its tilesets and their pictures,
 // the wall atlas and every pass of the construction.
 void BM_BuildStageFromFile(benchmark::State& state) {
+  ensurePlatform();
   platform::AssetTree tree(QUORVATH_SOURCE_DIR);
   for (auto _ : state) {
-    StageResult r = newStage(tree, 1, "1", 3, {}, benchMakers());
+    StageResult r = newStage(tree, 1, "1", 3, {});
     if (!r.board) {
       state.SkipWithError(r.error->text().c_str());
       return;
@@ -137,7 +118,7 @@ void BM_MapPass24x18(benchmark::State& state) {
   }
   tmx::MapPictures pictures = tmx::MapPictures::load(*big.map, tree);
   auto atlas = platform::gfx::Image::load(tree, "assets/worlds/wall.png").value;
-  StageResult r = buildStage(big.map, std::move(pictures), 1, {}, benchMakers(), atlas);
+  StageResult r = buildStage(big.map, std::move(pictures), 1, {}, gameMakers(), atlas);
   if (!r.board) {
     state.SkipWithError(r.error->text().c_str());
     return;

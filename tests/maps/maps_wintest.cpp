@@ -1,6 +1,7 @@
 // The shipped stage maps drawn by the GL back end: the same picture as the
 // map editor's own renderer, and the map pass of a whole stage.
 #include "boards/gameboard.h"
+#include "boards/stagecontext.h"
 #include "boards/stagemap.h"
 #include "lib/tmx/draw.h"
 #include "lib/tmx/reader.h"
@@ -128,40 +129,9 @@ TEST_F(MapWindow, TheEditorsRendererDrawsEachShippedMapAsWeDo) {
   }
 }
 
-// A hero stand-in for the map pass: the hero's own piece is not built yet.
-class Marker : public Piece {
-public:
-  Marker(int cx, int cy) {
-    x = cx;
-    y = cy;
-    type = PieceType::character;
-    layer = 2;
-  }
-  void update(double) override {}
-  void draw(int px, int py, double) override {
-    platform::get().graphics().rectangle(platform::gfx::DrawMode::Fill, float(px + 4), float(py + 2), 8, 12);
-  }
-
-protected:
-  std::unique_ptr<Piece> cloneImpl() const override { return std::make_unique<Marker>(*this); }
-};
-
-Made makeMarker(const MakeArgs& a) {
-  return {a.board.addObject(std::make_unique<Marker>(a.x, a.y)), false, ""};
-}
-
-const Makers& withMarkers() {
-  static const Makers table = [] {
-    Makers m = gameMakers();
-    if (!m[Slot::hero]) m[Slot::hero] = makeMarker;
-    return m;
-  }();
-  return table;
-}
-
 TEST_F(MapWindow, Map3sMapPassAtScaleTwo) {
   platform::AssetTree tree(QUORVATH_SOURCE_DIR);
-  StageResult r = newStage(tree, 1, "1", 3, {}, withMarkers());
+  StageResult r = newStage(tree, 1, "1", 3, {});
   ASSERT_TRUE(r.board) << r.error->text();
   gfx::Graphics& gr = g();
   gr.clear({0, 0, 0, 255});
@@ -191,9 +161,12 @@ TEST_F(MapWindow, ScreenshotsOfTheFirstStages) {
   for (int n : {1, 2, 3}) {
     for (bool played : {false, true}) {
       if (played && n != 1) continue;
-      StageResult r = newStage(tree, 1, "1", n, StageOptions{played, false}, withMarkers());
+      StageResult r = newStage(tree, 1, "1", n, StageOptions{played, false});
       ASSERT_TRUE(r.board) << r.error->text();
-      r.board->update(0); // sorts the layers above the map
+      StageContext stage;
+      r.board->setStage(stage);
+      r.board->setDrawScale(2); // heroes clip their drawing in window pixels
+      r.board->update(0);       // sorts the layers above the map
       gfx::Graphics& gr = g();
       gr.clear({0, 0, 0, 255});
       gr.push();

@@ -4,6 +4,8 @@
 #include "boards/stagecontext.h"
 #include "boards/stagemap.h"
 #include "platform/files.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/platform.h"
 #include "wall.h"
 
 #include <gtest/gtest.h>
@@ -478,6 +480,28 @@ TEST(Construction, ShippedStagesBuildWithRecordingMakers) {
       EXPECT_FALSE(r.board->getObjectsOfType(PieceType::wall).empty());
     }
   }
+}
+
+// With the game's own table: the heroes are the real ones, loading their
+// sheets through the platform's asset tree.
+TEST(Construction, ShippedStagesBuildWithTheGamesTable) {
+  platform::headless::HeadlessPlatform host(platform::AssetTree(QUORVATH_SOURCE_DIR),
+                                            platform::SaveFolder(""));
+  platform::set(&host);
+  platform::AssetTree tree(QUORVATH_SOURCE_DIR);
+  StageResult r = newStage(tree, 1, "1", 2, {});
+  platform::set(nullptr);
+  ASSERT_TRUE(r.board) << r.error->text();
+  const Board& b = *r.board;
+  ASSERT_EQ(b.characters.size(), 2u);
+  EXPECT_EQ(b.characters[0], b.stageFields.character);
+  const Piece& tim = b.piece(b.characters[0]);
+  const Piece& jess = b.piece(b.characters[1]);
+  EXPECT_EQ(tim.type, PieceType::character);
+  EXPECT_EQ(tim.jumpSound, "jumptim");
+  EXPECT_EQ(jess.jumpSound, "jumpjessica");
+  EXPECT_EQ(std::pair(tim.x, tim.y), std::pair(3.0, 2.0));
+  EXPECT_EQ(std::pair(jess.x, jess.y), std::pair(9.0, 5.0));
 }
 
 } // namespace
