@@ -151,6 +151,7 @@ TEST(HeroMake, TheStageMakerSetsTheJumpSound) {
   EXPECT_EQ(env.board->piece(m.piece).jumpSound, "jumpjessica");
   args.name = "nobody";
   EXPECT_NE(makeHero(args).error.find("assets/sprites/nobody.png"), std::string::npos);
+  EXPECT_EQ(gameMakers()[Slot::hero], &makeHero);
 }
 
 // --- Pictures --------------------------------------------------------------------
