@@ -1,0 +1,133 @@
+// The render pipeline's whole frame on GL: the canvas cleared, a full-window
+// backdrop, the palette and transition passes and the grid. Budget: below
+// 0.3 ms of main-thread CPU a frame without waiting for the GPU; below 16 ms
+// real time at 1280 by 720 with the GPU finished, on software GL.
+#include "graphics.h"
+#include "game.h"
+#include "platform/files.h"
+#include "platform/gfx.h"
+#include "platform/gl/gl_graphics.h"
+#include "platform/gl/sdl_platform.h"
+#include "platform/headless/recording_graphics.h"
+#include "screen.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+using namespace platform::gfx;
+
+class OpenWindow : public platform::App {
+public:
+  void onStart() override {
+    platform::WindowConfig c;
+    c.width = 1920;
+    c.height = 1080;
+    c.resizable = false;
+    platform::get().openWindow(c);
+  }
+};
+
+platform::gl::SdlPlatform* glPlatform() {
+  static platform::gl::SdlPlatform* p = [] {
+    if (!std::getenv("DISPLAY")) return static_cast<platform::gl::SdlPlatform*>(nullptr);
+    auto* made = new platform::gl::SdlPlatform(platform::AssetTree(QUORVATH_SOURCE_DIR),
+                                               platform::SaveFolder(QUORVATH_BINARY_DIR "/gl-bench-save"));
+    platform::set(made);
+    platform::gl::installGLGraphics(*made);
+    static OpenWindow app;
+    return made->start(app) && made->hasGraphics() ? made : nullptr;
+  }();
+  return p;
+}
+
+// range(0): window width (height in 16:9), range(1): glitch in tenths,
+// range(2): 1 when the frame's time includes the GPU finishing it.
+void BM_PipelineFrame(benchmark::State& state) {
+  auto* p = glPlatform();
+  if (!p) {
+    state.SkipWithError("no GL window (DISPLAY unset or no GL 3.3 core)");
+    return;
+  }
+  Graphics& g = p->graphics();
+  const int w = int(state.range(0)), h = w * 9 / 16;
+  const bool finish = state.range(2) != 0;
+  game = Game{};
+  game.construct(w, h);
+  game.screen = std::make_shared<Screen>();
+  auto pipe = std::make_unique<GraphicsPipeline>(g, p->assets(), w, h, GET_S(w, h));
+  pipe->resize(w, h, GET_S(w, h));
+  pipe->setGlitch(double(state.range(1)) / 10);
+  const auto backdrop = [&] {
+    g.setColor(85, 85, 85);
+    g.rectangle(DrawMode::Fill, 0, 0, float(w), float(h));
+    g.setColor(255, 255, 255);
+  };
+  // Reading a pixel back waits for the picture.
+  const auto waitForGPU = [&] { benchmark::DoNotOptimize(g.readPixels({0, 0, 1, 1}).data.data()); };
+  for (auto _ : state) {
+    if (!finish) {
+      // Submission alone: the previous frame is drawn before the clock runs,
+      // so the frame's calls never wait on a full queue.
+      state.PauseTiming();
+      waitForGPU();
+      state.ResumeTiming();
+    }
+    pipe->update(1.0 / 60);
+    pipe->draw(backdrop, [] {});
+    g.endFrame();
+    if (finish) waitForGPU();
+  }
+  state.counters["drawCalls"] = g.lastFrameStats().drawCalls;
+  pipe.reset();
+  game = Game{};
+}
+BENCHMARK(BM_PipelineFrame)
+    ->ArgNames({"width", "glitch10", "finished"})
+    ->Args({1280, 0, 0})
+    ->Args({1280, 5, 0})
+    ->Args({1920, 0, 0})
+    ->Args({1920, 5, 0})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PipelineFrame)
+    ->ArgNames({"width", "glitch10", "finished"})
+    ->Args({1280, 0, 1})
+    ->Args({1280, 5, 1})
+    ->Args({1920, 0, 1})
+    ->Args({1920, 5, 1})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The pipeline's own part of a frame, on the recording back end: what the
+// game spends before any driver work.
+void BM_PipelineFrameRecorded(benchmark::State& state) {
+  platform::headless::RecordingGraphics g(1280, 720);
+  platform::AssetTree assets(QUORVATH_SOURCE_DIR);
+  game = Game{};
+  game.construct(1280, 720);
+  game.screen = std::make_shared<Screen>();
+  GraphicsPipeline pipe(g, assets, 1280, 720, 5);
+  pipe.resize(1280, 720, 5);
+  pipe.setGlitch(double(state.range(0)) / 10);
+  for (auto _ : state) {
+    pipe.update(1.0 / 60);
+    pipe.draw(
+        [&] {
+          g.setColor(85, 85, 85);
+          g.rectangle(DrawMode::Fill, 0, 0, 1280, 720);
+          g.setColor(255, 255, 255);
+        },
+        [] {});
+    g.endFrame();
+    state.PauseTiming();
+    g.forget();
+    state.ResumeTiming();
+  }
+  game = Game{};
+}
+BENCHMARK(BM_PipelineFrameRecorded)->ArgName("glitch10")->Arg(0)->Arg(5)->Unit(benchmark::kMicrosecond);
+
+} // namespace
