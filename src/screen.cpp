@@ -98,8 +98,29 @@ void Transition::update(double dt) {
 }
 
 namespace {
+// A transition cut short by one of another kind would leave its effect
+// mid-way for good (a pixelated or washed-out screen): put it back at rest.
+void settleReplaced(Transition::Kind next) {
+  auto replaced = game.transition;
+  if (!replaced || replaced->done || replaced->kind == next) return;
+  switch (replaced->kind) {
+  case Transition::Kind::downsample:
+    sendDownsample(2048);
+    break;
+  case Transition::Kind::bloom:
+    sendBloom(0);
+    break;
+  case Transition::Kind::glitch:
+    sendGlitch(0);
+    break;
+  case Transition::Kind::nothing:
+    break;
+  }
+}
+
 void install(Transition::Mode mode, std::function<void()> onDone, const std::string& name) {
   auto kind = Transition::kindFromName(name);
+  settleReplaced(kind);
   if (kind == Transition::Kind::nothing) {
     game.transition.reset();
     if (onDone) onDone();

@@ -331,3 +331,42 @@ TEST(PipelineStart, AMissingShaderFileIsNamed) {
 }
 
 } // namespace
+
+namespace {
+
+// A hiding transition replaced by one of another kind leaves no effect behind.
+TEST(ReplacedTransition, PutsItsEffectBackAtRest) {
+  struct Case {
+    std::string first, second;
+  };
+  for (const Case& c : {Case{"downsample", "bloom"}, Case{"downsample", "nothing"},
+                        Case{"bloom", "downsample"}, Case{"glitch", "nothing"}}) {
+    resetShell();
+    ShellLog log;
+    auto pipe = std::make_unique<RecordingPipeline>(&log);
+    auto* rec = pipe.get();
+    game.graphics = std::move(pipe);
+    game.screen = std::make_shared<RecordingScreen>(&log, "a");
+    game.setScreen(std::make_shared<RecordingScreen>(&log, "b"), c.first);
+    for (int i = 0; i < 5; ++i)
+      game.update(1.0 / 64);
+    auto last = std::make_shared<RecordingScreen>(&log, "c");
+    game.setScreen(last, c.second);
+    for (int i = 0; i < 200 && (game.transition || game.screen != last); ++i)
+      game.update(1.0 / 64);
+    ASSERT_EQ(game.screen, last) << c.first << " then " << c.second;
+    const std::string what = c.first + " then " + c.second;
+    if (!rec->levels.empty()) {
+      EXPECT_EQ(rec->levels.back(), 2048) << what;
+    }
+    if (!rec->blooms.empty()) {
+      EXPECT_EQ(rec->blooms.back(), 0) << what;
+    }
+    if (!rec->glitches.empty()) {
+      EXPECT_EQ(rec->glitches.back(), 0) << what;
+    }
+  }
+  resetShell();
+}
+
+} // namespace
