@@ -8,6 +8,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -187,6 +188,21 @@ TEST(FrameLoop, DtIsMeasuredAndRequestQuitEndsTheRunOnce) {
   EXPECT_EQ(frames, 0);
   EXPECT_EQ(std::count(w.app.log.begin(), w.app.log.end(), "quit"), 1);
   EXPECT_FALSE(w.sdl->frame());
+}
+
+// Vsync, or a sleep where the driver does not honour the swap interval
+// (software GL): the loop stays near 60 frames a second and never spins.
+TEST(FrameLoop, KeepsNearSixtyFramesASecond) {
+  NEED_DISPLAY();
+  Window w;
+  ASSERT_TRUE(w.start());
+  w.pump(40); // a swap interval accepted but not honoured shows within these
+  w.app.dts.clear();
+  const auto start = std::chrono::steady_clock::now();
+  w.pump(30);
+  const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ASSERT_EQ(w.app.dts.size(), 30u);
+  EXPECT_GT(took, 30 / 60.0 * 0.8) << (w.sdl->hasVsync() ? "vsync" : "sleeping");
 }
 
 TEST(FrameLoop, ClosingTheWindowCallsOnQuitOnce) {
