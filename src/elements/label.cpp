@@ -54,12 +54,26 @@ void Label::baseDraw() {
   g.setColor(elements::toDrawing(color));
   g.push();
   g.scale(float(s), float(s));
-  if (textWidth)
-    g.printWrapped(*fontData, text, float(px / s), float(py / s), float(*textWidth), align);
-  else
-    g.print(*fontData, text, float(px / s), float(py / s));
+  g.printLaidOut(*fontData, text, laidOut(), float(px / s), float(py / s));
   g.pop();
   g.setColor(elements::WHITE);
+}
+
+const std::vector<platform::gfx::GlyphPlacement>& Label::laidOut() {
+  const auto wrapAlign = textWidth ? align : platform::gfx::Align::Left;
+  if (!layout.valid || layout.text != text || layout.font != fontData.get() || layout.width != textWidth ||
+      layout.align != wrapAlign) {
+    layout.glyphs.clear();
+    std::optional<float> limit;
+    if (textWidth) limit = float(*textWidth);
+    fontData->layout(text, limit, wrapAlign, layout.glyphs);
+    layout.text = text;
+    layout.font = fontData.get();
+    layout.width = textWidth;
+    layout.align = wrapAlign;
+    layout.valid = true;
+  }
+  return layout.glyphs;
 }
 
 void Label::copyStateFrom(const Element& other) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class Label : public Element {
 public:
@@ -32,4 +33,18 @@ public:
   void setScale(int s) override;
   void baseDraw() override;
   void copyStateFrom(const Element& other) override;
+
+private:
+  // The glyphs as last laid out, kept until the text, font, width or
+  // alignment changes, so a label does not wrap again every frame.
+  struct Layout {
+    std::string text;
+    const platform::gfx::Font* font = nullptr;
+    std::optional<double> width;
+    platform::gfx::Align align = platform::gfx::Align::Left;
+    std::vector<platform::gfx::GlyphPlacement> glyphs;
+    bool valid = false;
+  };
+  Layout layout;
+  const std::vector<platform::gfx::GlyphPlacement>& laidOut();
 };

@@ -303,6 +303,11 @@ void Graphics::emitText(DrawKind kind, const Font& font, std::string_view text, 
                         Align align, const Transform& placement) {
   scratchGlyphs_.clear();
   font.layout(text, limit, align, scratchGlyphs_);
+  emitGlyphs(kind, font, text, scratchGlyphs_, placement);
+}
+
+void Graphics::emitGlyphs(DrawKind kind, const Font& font, std::string_view text,
+                          std::span<const GlyphPlacement> glyphs, const Transform& placement) {
   DrawCall call;
   call.kind = kind;
   call.font = &font;
@@ -311,15 +316,20 @@ void Graphics::emitText(DrawKind kind, const Font& font, std::string_view text, 
   call.transform = transform() * placement;
   const float aw = float(font.atlas()->width()), ah = float(font.atlas()->height());
   scratchQuads_.clear();
-  for (const GlyphPlacement& g : scratchGlyphs_) {
+  for (const GlyphPlacement& g : glyphs) {
     if (g.w <= 0 || g.h <= 0) continue;
     const Glyph& gl = *g.glyph;
     scratchQuads_.push_back(box(call.transform, g.x, g.y, g.x + g.w, g.y + g.h, gl.atlasX / aw,
                                 gl.atlasY / ah, (gl.atlasX + gl.width) / aw, (gl.atlasY + gl.height) / ah));
   }
-  call.glyphs = scratchGlyphs_;
+  call.glyphs = glyphs;
   call.quads = scratchQuads_;
   emit(call);
+}
+
+void Graphics::printLaidOut(const Font& font, std::string_view text, std::span<const GlyphPlacement> glyphs,
+                            float x, float y) {
+  emitGlyphs(DrawKind::Text, font, text, glyphs, Transform::placement(x, y, 0, 1, 1, 0, 0));
 }
 
 void Graphics::print(const Font& font, std::string_view text, float x, float y, float r, float sx, float sy,

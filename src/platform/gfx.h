@@ -443,6 +443,10 @@ public:
              float sy = 1, float ox = 0, float oy = 0);
   void printWrapped(const Font& font, std::string_view text, float x, float y, float limit, Align align,
                     float r = 0, float sx = 1, float sy = 1, float ox = 0, float oy = 0);
+  // A text laid out once with Font::layout, drawn as it stands: widgets that
+  // draw the same text every frame keep their layout instead of wrapping again.
+  void printLaidOut(const Font& font, std::string_view text, std::span<const GlyphPlacement> glyphs, float x,
+                    float y);
   void printGlyph(const Font& font, char32_t code, float x, float y, float sx = 1, float sy = 1);
 
   // Readback of the current target (pending draws flushed first), rows top
@@ -484,6 +488,8 @@ private:
   void flush();
   void changeState(const DrawState& next);
   void emit(DrawCall& call);
+  void emitGlyphs(DrawKind kind, const Font& font, std::string_view text,
+                  std::span<const GlyphPlacement> glyphs, const Transform& placement);
   void emitText(DrawKind kind, const Font& font, std::string_view text, std::optional<float> limit,
                 Align align, const Transform& placement);
 
