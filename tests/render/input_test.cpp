@@ -3,7 +3,9 @@
 #include "controller.h"
 #include "gesture.h"
 #include "options.h"
+#include "platform/headless/headless_platform.h"
 #include "shell_fixture.h"
+#include "startup.h"
 
 #include <gtest/gtest.h>
 
@@ -296,6 +298,36 @@ TEST_F(GestureTest, AKeptRecordSeesLaterMovesAndPressesDuringATransitionAreKept)
   game.touchreleased(1, 9, 9);
   ASSERT_EQ(screen->seen.size(), 1u);
   EXPECT_EQ(screen->seen[0].event, PointerEvent::Release);
+}
+
+// The device-added event says whether it is a gamepad before the frame's
+// buttons arrive: the first press of A is read by name, not as button 1.
+TEST(ControllerStart, AGamepadIsKnownFromItsFirstFrame) {
+  resetShell();
+  ShellLog log;
+  platform::headless::HeadlessPlatform headless{platform::AssetTree(QUORVATH_SOURCE_DIR),
+                                                platform::SaveFolder("")};
+  platform::set(&headless);
+  StartupServices services;
+  services.makeController = [] { return std::make_shared<Controller>(); };
+  services.makeFirstScreen = [&log]() -> std::shared_ptr<Screen> {
+    return std::make_shared<RecordingScreen>(&log, "first");
+  };
+  QuorvathApp app(services);
+  headless.start(app);
+  headless.stepFrames(120, 1.0 / 60); // the first screen's transition ends
+  ASSERT_EQ(game.transition, nullptr);
+  log.lines.clear();
+  headless.addJoystick(0, true);
+  headless.pressJoystick(0, 1);
+  headless.pressGamepad(0, "a");
+  headless.stepFrames(1, 1.0 / 60);
+  std::vector<std::string> keys;
+  for (const auto& l : log.lines)
+    if (l.rfind("first.keypressed", 0) == 0) keys.push_back(l);
+  EXPECT_EQ(keys, std::vector<std::string>{"first.keypressed return"});
+  resetShell();
+  platform::set(nullptr);
 }
 
 } // namespace
