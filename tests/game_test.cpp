@@ -202,6 +202,47 @@ TEST_F(ShellTest, ScreenChangeReachesOnlyAnAttachedTwitchObject) {
   EXPECT_TRUE(log.has("twitch.onScreenChange"));
 }
 
+// The continuation: current first, then scale, size, the showing transition,
+// and only then the twitch object hears of it.
+TEST_F(ShellTest, TheSwitchMakesTheScreenCurrentThenScalesSizesShowsAndTells) {
+  game.twitch = std::make_shared<RecordingTwitch>(&log);
+  game.setScreen(makeScreen("a"), "nothing");
+  auto b = makeScreen("b");
+  std::vector<bool> currentAt;
+  b->onScale = [&] { currentAt.push_back(game.screen == b); };
+  log.lines.clear();
+  game.setScreen(b);
+  run(1.0 / 64, 40); // the old screen hides
+  std::vector<std::string> switched;
+  for (auto& l : log.lines)
+    if (l.rfind("a.", 0) != 0 && l != "graphics.update" && l != "twitch.update") switched.push_back(l);
+  ASSERT_GE(switched.size(), 4u);
+  EXPECT_EQ(
+      std::vector<std::string>(switched.begin(), switched.begin() + 4),
+      (std::vector<std::string>{"b.setScale 5", "b.resize 1280x720", "b.show", "twitch.onScreenChange"}));
+  EXPECT_EQ(currentAt, std::vector<bool>{true});
+  EXPECT_TRUE(game.transition); // b's own showing transition
+}
+
+// The base draw is the element tree's, in the "map" call and again in the
+// "objects" call.
+TEST_F(ShellTest, AScreenWithoutItsOwnDrawDrawsItsTreeInBothCalls) {
+  struct Leaf : Element {
+    int* count;
+    explicit Leaf(int* c) : count(c) {}
+    void baseDraw() override { ++*count; }
+  };
+  int draws = 0;
+  auto plain = std::make_shared<Screen>();
+  plain->add(std::make_shared<Leaf>(&draws));
+  game.setScreen(plain, "nothing");
+  game.draw();
+  EXPECT_EQ(draws, 2);
+  game.screen.reset();
+  game.draw();
+  EXPECT_EQ(draws, 2); // with no screen neither call draws one
+}
+
 TEST_F(ShellTest, ResizeSendsScaleThenScreenThenPipeline) {
   game.setScreen(makeScreen("a"), "nothing");
   log.lines.clear();

@@ -61,6 +61,7 @@ public:
   }
   void setScale(int s) override {
     log->add(name + ".setScale " + std::to_string(s));
+    if (onScale) onScale();
     Screen::setScale(s);
   }
   void baseResize(double w, double h) override {
@@ -90,6 +91,7 @@ public:
   std::string name;
   bool hooks;
   std::function<void()> onUpdate;
+  std::function<void()> onScale;
 };
 
 // Puts game and the timer registry back to a fresh state.
