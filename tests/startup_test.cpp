@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 struct StepFlags : SaveFlags {
@@ -176,6 +178,34 @@ TEST_F(StartupTest, MouseAndJoystickCallbacks) {
     if (l.rfind("controller.", 0) == 0) axes.push_back(l);
   EXPECT_EQ(axes, (std::vector<std::string>{"controller.isgamepad true", "controller.dpadaxis",
                                             "controller.movementaxis", "controller.panaxis"}));
+}
+
+// Keys and the mouse bring the cursor back; a joystick or gamepad hides it.
+TEST_F(StartupTest, TheCursorShowsForKeysAndTheMouseAndHidesForJoysticks) {
+  QuorvathApp app(recorders());
+  headless.start(app);
+  struct Case {
+    const char* what;
+    std::function<void()> event;
+    bool visible;
+  };
+  const Case cases[] = {
+      {"joystick press", [&] { headless.pressJoystick(0, 2); }, false},
+      {"key press", [&] { headless.pressKey("x"); }, true},
+      {"gamepad press", [&] { headless.pressGamepad(0, "a"); }, false},
+      {"key release", [&] { headless.releaseKey("x"); }, true},
+      {"joystick release", [&] { headless.releaseJoystick(0, 2); }, false},
+      {"mouse button 3", [&] { headless.pressMouse(5, 5, 3); }, true},
+      {"joystick press", [&] { headless.pressJoystick(0, 3); }, false},
+      {"mouse move", [&] { headless.moveMouse(6, 6, 1, 1, 0); }, true},
+      {"joystick press again", [&] { headless.pressJoystick(0, 2); }, false},
+      {"mouse release", [&] { headless.releaseMouse(6, 6, 1); }, true},
+  };
+  for (const Case& c : cases) {
+    c.event();
+    headless.step(1.0 / 64);
+    EXPECT_EQ(headless.isCursorVisible(), c.visible) << c.what;
+  }
 }
 
 } // namespace
