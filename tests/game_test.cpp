@@ -1,3 +1,4 @@
+#include "platform/gfx.h"
 #include "shell_fixture.h"
 #include "util.h"
 
@@ -241,6 +242,16 @@ TEST_F(ShellTest, AScreenWithoutItsOwnDrawDrawsItsTreeInBothCalls) {
   game.screen.reset();
   game.draw();
   EXPECT_EQ(draws, 2); // with no screen neither call draws one
+}
+
+TEST_F(ShellTest, APaletteGoesOutOnlyForAWorldWithARecord) {
+  auto palette = platform::gfx::Image::fromPixels(4, 1, std::vector<platform::gfx::Rgba8>(4));
+  game.worlds[2].palette = palette;
+  game.setPalette(3);
+  EXPECT_FALSE(log.has("graphics.setPalette"));
+  EXPECT_EQ(pipeline->palette, nullptr);
+  game.setPalette(2);
+  EXPECT_EQ(pipeline->palette, palette);
 }
 
 TEST_F(ShellTest, ResizeSendsScaleThenScreenThenPipeline) {

@@ -30,12 +30,16 @@ struct RecordingPipeline : RenderPipeline {
   void resize(int w, int h, int s) override {
     log->add("graphics.resize " + std::to_string(w) + "x" + std::to_string(h) + "@" + std::to_string(s));
   }
-  void setPalette(std::shared_ptr<const platform::gfx::Image>) override { log->add("graphics.setPalette"); }
+  void setPalette(std::shared_ptr<const platform::gfx::Image> p) override {
+    log->add("graphics.setPalette");
+    palette = std::move(p);
+  }
   void setDownsampleLevel(double l) override { levels.push_back(l); }
   void setBloom(double b) override { blooms.push_back(b); }
   void setGlitch(double g) override { glitches.push_back(g); }
   ShellLog* log;
   std::vector<double> levels, blooms, glitches;
+  std::shared_ptr<const platform::gfx::Image> palette;
 };
 
 struct RecordingEffect : ScreenEffect {
