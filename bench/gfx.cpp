@@ -2,12 +2,10 @@
 // and wrapping and laying out a label's text.
 #include "platform/gfx.h"
 #include "platform/files.h"
-#include "platform/gl/gl_graphics.h"
-#include "platform/gl/sdl_platform.h"
+#include "support/gl_window.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,28 +14,9 @@ namespace {
 
 using namespace platform::gfx;
 
-class OpenWindow : public platform::App {
-public:
-  void onStart() override {
-    platform::WindowConfig c;
-    c.width = 640;
-    c.height = 480;
-    c.resizable = false;
-    platform::get().openWindow(c);
-  }
-};
-
 // The GL back end in a real window (under Xvfb in CI), or none.
 Graphics* glGraphics() {
-  static platform::gl::SdlPlatform* p = [] {
-    if (!std::getenv("DISPLAY")) return static_cast<platform::gl::SdlPlatform*>(nullptr);
-    auto* made = new platform::gl::SdlPlatform(platform::AssetTree(QUORVATH_SOURCE_DIR),
-                                               platform::SaveFolder(QUORVATH_BINARY_DIR "/gl-bench-save"));
-    platform::set(made);
-    platform::gl::installGLGraphics(*made);
-    static OpenWindow app;
-    return made->start(app) ? made : nullptr;
-  }();
+  auto* p = support::sharedGLWindow(640, 480, QUORVATH_BINARY_DIR "/gl-bench-save");
   return p && p->hasGraphics() ? &p->graphics() : nullptr;
 }
 

@@ -6,42 +6,21 @@
 #include "game.h"
 #include "platform/files.h"
 #include "platform/gfx.h"
-#include "platform/gl/gl_graphics.h"
-#include "platform/gl/sdl_platform.h"
 #include "platform/headless/recording_graphics.h"
 #include "screen.h"
+#include "support/gl_window.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 
 namespace {
 
 using namespace platform::gfx;
 
-class OpenWindow : public platform::App {
-public:
-  void onStart() override {
-    platform::WindowConfig c;
-    c.width = 1920;
-    c.height = 1080;
-    c.resizable = false;
-    platform::get().openWindow(c);
-  }
-};
-
 platform::gl::SdlPlatform* glPlatform() {
-  static platform::gl::SdlPlatform* p = [] {
-    if (!std::getenv("DISPLAY")) return static_cast<platform::gl::SdlPlatform*>(nullptr);
-    auto* made = new platform::gl::SdlPlatform(platform::AssetTree(QUORVATH_SOURCE_DIR),
-                                               platform::SaveFolder(QUORVATH_BINARY_DIR "/gl-bench-save"));
-    platform::set(made);
-    platform::gl::installGLGraphics(*made);
-    static OpenWindow app;
-    return made->start(app) && made->hasGraphics() ? made : nullptr;
-  }();
-  return p;
+  auto* p = support::sharedGLWindow(1920, 1080, QUORVATH_BINARY_DIR "/gl-bench-save");
+  return p && p->hasGraphics() ? p : nullptr;
 }
 
 // range(0): window width (height in 16:9), range(1): glitch in tenths,

@@ -5,13 +5,11 @@
 #include "lib/tmx/reader.h"
 #include "platform/files.h"
 #include "platform/gfx.h"
-#include "platform/gl/gl_graphics.h"
-#include "platform/gl/sdl_platform.h"
 #include "platform/headless/headless_platform.h"
+#include "support/gl_window.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <sstream>
 
 namespace {
@@ -40,27 +38,8 @@ void BM_BuildStageFromFile(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildStageFromFile)->Unit(benchmark::kMicrosecond);
 
-class OpenWindow : public platform::App {
-public:
-  void onStart() override {
-    platform::WindowConfig c;
-    c.width = 800;
-    c.height = 600;
-    c.resizable = false;
-    platform::get().openWindow(c);
-  }
-};
-
 platform::gfx::Graphics* glGraphics() {
-  static platform::gl::SdlPlatform* p = [] {
-    if (!std::getenv("DISPLAY")) return static_cast<platform::gl::SdlPlatform*>(nullptr);
-    auto* made = new platform::gl::SdlPlatform(platform::AssetTree(QUORVATH_SOURCE_DIR),
-                                               platform::SaveFolder(QUORVATH_BINARY_DIR "/gl-bench-save"));
-    platform::set(made);
-    platform::gl::installGLGraphics(*made);
-    static OpenWindow app;
-    return made->start(app) ? made : nullptr;
-  }();
+  auto* p = support::sharedGLWindow(800, 600, QUORVATH_BINARY_DIR "/gl-bench-save");
   return p && p->hasGraphics() ? &p->graphics() : nullptr;
 }
 

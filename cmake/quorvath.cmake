@@ -4,6 +4,18 @@ function(quorvath_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
 endfunction()
 
+# Support code shared by the test programs and the benchmarks: every source
+# under tests/support.
+function(quorvath_add_test_support)
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
+  add_library(quorvath_test_support STATIC ${srcs})
+  target_link_libraries(quorvath_test_support PUBLIC quorvath_core)
+  target_include_directories(quorvath_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests)
+  target_compile_definitions(quorvath_test_support PRIVATE
+    QUORVATH_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QUORVATH_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  quorvath_warnings(quorvath_test_support)
+endfunction()
+
 # Tests: every folder under tests/ with *_test.cpp files becomes one program per
 # label. The file suffix picks the label:
 #   *_test.cpp        unit    (headless, fast)
@@ -15,7 +27,7 @@ endfunction()
 # with quorvath_test_program().
 function(quorvath_test_program name label)
   add_executable(${name} ${ARGN})
-  target_link_libraries(${name} PRIVATE quorvath_core GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE quorvath_core quorvath_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     QUORVATH_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QUORVATH_BINARY_DIR="${CMAKE_BINARY_DIR}")
@@ -68,7 +80,7 @@ function(quorvath_add_benchmarks)
   foreach(b ${benches})
     get_filename_component(stem ${b} NAME_WE)
     add_executable(bench_${stem} ${b})
-    target_link_libraries(bench_${stem} PRIVATE quorvath_core benchmark::benchmark benchmark::benchmark_main)
+    target_link_libraries(bench_${stem} PRIVATE quorvath_core quorvath_test_support benchmark::benchmark benchmark::benchmark_main)
     target_compile_definitions(bench_${stem} PRIVATE
       QUORVATH_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QUORVATH_BINARY_DIR="${CMAKE_BINARY_DIR}")
     quorvath_warnings(bench_${stem})

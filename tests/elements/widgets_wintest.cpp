@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/gl/gl_graphics.h"
 #include "platform/gl/sdl_platform.h"
+#include "support/gl_window.h"
 
 #include <gtest/gtest.h>
 
@@ -20,22 +21,6 @@ namespace {
 
 using platform::gfx::Rgba8;
 
-class Opener : public platform::App {
-public:
-  explicit Opener(platform::Platform& p) : p_(p) {}
-  void onStart() override {
-    platform::WindowConfig config;
-    config.width = 640;
-    config.height = 576;
-    config.resizable = false;
-    opened = p_.openWindow(config);
-  }
-  bool opened = false;
-
-private:
-  platform::Platform& p_;
-};
-
 class WidgetWindow : public testing::Test {
 protected:
   void SetUp() override {
@@ -43,7 +28,7 @@ protected:
                                                        platform::SaveFolder(""));
     host->setGraphicsFactory([this] { return std::make_shared<platform::gl::GLGraphics>(host->window()); });
     platform::set(host.get());
-    opener = std::make_unique<Opener>(*host);
+    opener = std::make_unique<support::WindowOpener>(*host, 640, 576);
     ASSERT_TRUE(host->start(*opener));
     ASSERT_TRUE(opener->opened);
     savedScale = game.s;
@@ -61,7 +46,7 @@ protected:
   Rgba8 at(const platform::gfx::Pixels& px, int x, int y) { return px.at(x, y); }
 
   std::unique_ptr<platform::gl::SdlPlatform> host;
-  std::unique_ptr<Opener> opener;
+  std::unique_ptr<support::WindowOpener> opener;
   int savedScale = 1;
 };
 

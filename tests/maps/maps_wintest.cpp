@@ -9,6 +9,7 @@
 #include "platform/gfx.h"
 #include "platform/gl/gl_graphics.h"
 #include "platform/gl/sdl_platform.h"
+#include "support/gl_window.h"
 
 #include <gtest/gtest.h>
 
@@ -21,22 +22,6 @@ namespace gfx = platform::gfx;
 
 namespace {
 
-class Opener : public platform::App {
-public:
-  explicit Opener(platform::Platform& p) : p_(p) {}
-  void onStart() override {
-    platform::WindowConfig config;
-    config.width = 640;
-    config.height = 480;
-    config.resizable = false;
-    opened = p_.openWindow(config);
-  }
-  bool opened = false;
-
-private:
-  platform::Platform& p_;
-};
-
 class MapWindow : public testing::Test {
 protected:
   void SetUp() override {
@@ -44,7 +29,7 @@ protected:
                                                        platform::SaveFolder(""));
     platform::gl::installGLGraphics(*host);
     platform::set(host.get());
-    opener = std::make_unique<Opener>(*host);
+    opener = std::make_unique<support::WindowOpener>(*host, 640, 480);
     ASSERT_TRUE(host->start(*opener));
     ASSERT_TRUE(opener->opened);
   }
@@ -55,7 +40,7 @@ protected:
   gfx::Graphics& g() { return host->graphics(); }
 
   std::unique_ptr<platform::gl::SdlPlatform> host;
-  std::unique_ptr<Opener> opener;
+  std::unique_ptr<support::WindowOpener> opener;
 };
 
 std::vector<std::string> shippedMaps() {

@@ -3,10 +3,9 @@
 // the window.
 #include "graphics.h"
 #include "platform/files.h"
-#include "platform/gl/gl_graphics.h"
-#include "platform/gl/sdl_platform.h"
 #include "random.h"
 #include "shell_fixture.h"
+#include "support/gl_window.h"
 #include "testpalette.h"
 
 #include <gtest/gtest.h>
@@ -23,30 +22,8 @@ namespace {
 
 using namespace platform::gfx;
 
-class OpenWindow : public platform::App {
-public:
-  void onStart() override {
-    platform::WindowConfig c;
-    c.width = 1280;
-    c.height = 720;
-    c.resizable = false;
-    platform::get().openWindow(c);
-  }
-};
-
 platform::gl::SdlPlatform* thePlatform() {
-  static platform::gl::SdlPlatform* p = [] {
-    if (!std::getenv("DISPLAY")) return static_cast<platform::gl::SdlPlatform*>(nullptr);
-    auto* made = new platform::gl::SdlPlatform(platform::AssetTree(QUORVATH_SOURCE_DIR),
-                                               platform::SaveFolder(QUORVATH_BINARY_DIR "/render-test-save"));
-    platform::set(made);
-    platform::gl::installGLGraphics(*made);
-    static OpenWindow app;
-    if (!made->start(app)) return static_cast<platform::gl::SdlPlatform*>(nullptr);
-    std::atexit([] { delete thePlatform(); });
-    return made;
-  }();
-  return p;
+  return support::sharedGLWindow(1280, 720, QUORVATH_BINARY_DIR "/render-test-save");
 }
 
 testing::AssertionResult near(Rgba8 got, Rgba8 want, int tolerance = 0) {

@@ -1,8 +1,7 @@
 #include "gl_fixture.h"
 
 #include "platform/files.h"
-#include "platform/gl/gl_graphics.h"
-#include "platform/gl/sdl_platform.h"
+#include "support/gl_window.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,29 +13,8 @@ using namespace platform::gfx;
 
 namespace {
 
-class OpenWindow : public platform::App {
-public:
-  void onStart() override {
-    platform::WindowConfig c;
-    c.width = WINDOW_W;
-    c.height = WINDOW_H;
-    c.resizable = false;
-    platform::get().openWindow(c);
-  }
-};
-
 platform::gl::SdlPlatform* thePlatform() {
-  static platform::gl::SdlPlatform* p = [] {
-    auto* made = new platform::gl::SdlPlatform(platform::AssetTree(QUORVATH_SOURCE_DIR),
-                                               platform::SaveFolder(QUORVATH_BINARY_DIR "/gl-test-save"));
-    platform::set(made);
-    platform::gl::installGLGraphics(*made);
-    static OpenWindow app;
-    if (!made->start(app)) return static_cast<platform::gl::SdlPlatform*>(nullptr);
-    std::atexit([] { delete thePlatform(); });
-    return made;
-  }();
-  return p;
+  return support::sharedGLWindow(WINDOW_W, WINDOW_H, QUORVATH_BINARY_DIR "/gl-test-save");
 }
 
 } // namespace

@@ -1,0 +1,38 @@
+#include "gl_window.h"
+
+#include "platform/files.h"
+#include "platform/gl/gl_graphics.h"
+
+#include <cstdlib>
+
+namespace support {
+
+void WindowOpener::onStart() {
+  platform::WindowConfig config;
+  config.width = width_;
+  config.height = height_;
+  config.resizable = false;
+  opened = p_.openWindow(config);
+}
+
+namespace {
+platform::gl::SdlPlatform* shared = nullptr;
+}
+
+platform::gl::SdlPlatform* sharedGLWindow(int width, int height, const std::string& saveFolder) {
+  static const bool started = [&] {
+    if (!std::getenv("DISPLAY")) return false;
+    auto* made = new platform::gl::SdlPlatform(platform::AssetTree(QUORVATH_SOURCE_DIR),
+                                               platform::SaveFolder(saveFolder));
+    platform::set(made);
+    platform::gl::installGLGraphics(*made);
+    static WindowOpener app(*made, width, height);
+    if (!made->start(app)) return false;
+    shared = made;
+    std::atexit([] { delete shared; });
+    return true;
+  }();
+  return started ? shared : nullptr;
+}
+
+} // namespace support
