@@ -2,10 +2,10 @@
 
 #include "rng.h"
 #include "source.h"
+#include "vorbis_encoder.h"
 
 #include <algorithm>
 #include <cmath>
-#include <vorbis/vorbisenc.h>
 
 namespace assetgen {
 
@@ -90,70 +90,10 @@ void foldLoop(std::vector<float>& buf, int64_t length) {
 }
 
 std::vector<uint8_t> encodeVorbis(const std::vector<float>& samples, const std::string& path) {
-  std::vector<uint8_t> out;
-  vorbis_info vi;
-  vorbis_comment vc;
-  vorbis_dsp_state vd;
-  vorbis_block vb;
-  ogg_stream_state os;
-  ogg_page og;
-  ogg_packet op;
-  vorbis_info_init(&vi);
-  vorbis_encode_init_vbr(&vi, 1, SAMPLE_RATE, QUALITY);
-  vorbis_comment_init(&vc);
-  vorbis_analysis_init(&vd, &vi);
-  vorbis_block_init(&vd, &vb);
-  ogg_stream_init(&os, int(hashName(path) & 0x7FFFFFFF));
-  auto page = [&] {
-    out.insert(out.end(), og.header, og.header + og.header_len);
-    out.insert(out.end(), og.body, og.body + og.body_len);
-  };
-  ogg_packet header, comments, code;
-  vorbis_analysis_headerout(&vd, &vc, &header, &comments, &code);
-  ogg_stream_packetin(&os, &header);
-  ogg_stream_packetin(&os, &comments);
-  ogg_stream_packetin(&os, &code);
-  while (ogg_stream_flush(&os, &og))
-    page();
-
-  size_t pos = 0;
-  bool eos = false;
-  while (!eos) {
-    size_t n = std::min<size_t>(1024, samples.size() - pos);
-    if (n == 0) {
-      vorbis_analysis_wrote(&vd, 0);
-    } else {
-      float** buffer = vorbis_analysis_buffer(&vd, int(n));
-      for (size_t i = 0; i < n; ++i)
-        buffer[0][i] = std::clamp(samples[pos + i], -1.0f, 1.0f);
-      vorbis_analysis_wrote(&vd, int(n));
-      pos += n;
-    }
-    while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-      vorbis_analysis(&vb, nullptr);
-      vorbis_bitrate_addblock(&vb);
-      while (vorbis_bitrate_flushpacket(&vd, &op)) {
-        ogg_stream_packetin(&os, &op);
-        while (!eos && ogg_stream_pageout(&os, &og)) {
-          page();
-          if (ogg_page_eos(&og)) eos = true;
-        }
-      }
-    }
-    if (n == 0 && !eos) {
-      while (ogg_stream_flush(&os, &og)) {
-        page();
-        if (ogg_page_eos(&og)) eos = true;
-      }
-      eos = true;
-    }
-  }
-  ogg_stream_clear(&os);
-  vorbis_block_clear(&vb);
-  vorbis_dsp_clear(&vd);
-  vorbis_comment_clear(&vc);
-  vorbis_info_clear(&vi);
-  return out;
+  std::vector<float> clipped(samples.size());
+  std::transform(samples.begin(), samples.end(), clipped.begin(),
+                 [](float v) { return std::clamp(v, -1.0f, 1.0f); });
+  return oggvorbis::encode(clipped, 1, SAMPLE_RATE, QUALITY, int(hashName(path) & 0x7FFFFFFF));
 }
 
 double noteFrequency(const std::string& word) {
