@@ -1,9 +1,11 @@
 #include "sfx.h"
 
+#include "conf.h"
 #include "sound_env.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 
 using platform::audio::Call;
@@ -160,6 +162,18 @@ TEST_F(SfxTest, LoadsVolumesLoopingAndModesFromTheTable) {
   SFX.play("gone");
   SFX.fade(missing, 1);
   SFX.update(1);
+  // So does a file that does not decode, whole or streamed.
+  const auto damaged = env.root / (std::string(CONF.SFX_PATH) + "damaged.ogg");
+  std::ofstream(damaged, std::ios::binary) << "OggS but nothing after it";
+  for (Mode mode : {Mode::Static, Mode::Streamed}) {
+    auto bad = SFX.add("damaged", "damaged.ogg", mode);
+    EXPECT_TRUE(bad->isSilent());
+    EXPECT_NE(bad->error(), "");
+    SFX.play("damaged");
+    SFX.fade(bad, 1);
+    SFX.update(1);
+    EXPECT_DOUBLE_EQ(bad->volume(), 1);
+  }
 }
 
 TEST_F(SfxTest, ReplacedTrackLeavesNoChannelBehind) {
