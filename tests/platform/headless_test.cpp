@@ -1,8 +1,8 @@
 #include "platform/headless/headless_platform.h"
+#include "support/callback_log.h"
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,9 +11,8 @@ using platform::headless::HeadlessPlatform;
 namespace {
 
 // Writes every callback it gets as one line.
-class RecordingApp : public platform::App {
+class RecordingApp : public support::CallbackLog {
 public:
-  std::vector<std::string> log;
   std::vector<std::string> polled; // keys found held during onUpdate
   bool openOnStart = true;
 
@@ -29,31 +28,8 @@ public:
   void onDraw() override { log.push_back("draw"); }
   void onResize(int w, int h) override { add("resize", w, h); }
   void onQuit() override { log.push_back("quit"); }
-  void onKeyPressed(const std::string& n, bool r) override { add("key", n, r); }
-  void onKeyReleased(const std::string& n) override { add("keyup", n); }
-  void onTextInput(const std::string& t) override { add("text", t); }
-  void onMousePressed(double x, double y, int b) override { add("mouse", x, y, b); }
-  void onMouseMoved(double x, double y, double dx, double dy, unsigned b) override {
-    add("mousemove", x, y, dx, dy, b);
-  }
-  void onMouseReleased(double x, double y, int b) override { add("mouseup", x, y, b); }
-  void onTouchPressed(int64_t id, double x, double y) override { add("touch", id, x, y); }
-  void onTouchMoved(int64_t id, double x, double y) override { add("touchmove", id, x, y); }
-  void onTouchReleased(int64_t id, double x, double y) override { add("touchup", id, x, y); }
   void onJoystickAdded(int j, bool g) override { add("joyadd", j, g); }
   void onJoystickRemoved(int j) override { add("joyremove", j); }
-  void onJoystickPressed(int j, int b) override { add("joy", j, b); }
-  void onJoystickReleased(int j, int b) override { add("joyup", j, b); }
-  void onGamepadPressed(int j, const std::string& b) override { add("pad", j, b); }
-  void onGamepadReleased(int j, const std::string& b) override { add("padup", j, b); }
-
-private:
-  template <typename... T> void add(const char* what, const T&... v) {
-    std::ostringstream s;
-    s << what;
-    ((s << ' ' << v), ...);
-    log.push_back(s.str());
-  }
 };
 
 class HeadlessFrame : public ::testing::Test {

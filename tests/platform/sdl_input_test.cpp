@@ -1,13 +1,13 @@
 // The SDL translation, fed with SDL's raw events; no display needed.
 #include "platform/gl/sdl_input.h"
 #include "platform/gl/sdl_keys.h"
+#include "support/callback_log.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,36 +15,18 @@ using namespace platform::gl;
 
 namespace {
 
-class Log : public platform::App {
+// Touches are written without their ids, which are kept apart.
+class Log : public support::CallbackLog {
 public:
-  std::vector<std::string> lines;
   std::vector<int64_t> touchIds;
-  void onKeyPressed(const std::string& n, bool r) override { add("key", n, r); }
-  void onKeyReleased(const std::string& n) override { add("keyup", n); }
-  void onTextInput(const std::string& t) override { add("text", t); }
-  void onMousePressed(double x, double y, int b) override { add("mouse", x, y, b); }
-  void onMouseMoved(double x, double y, double dx, double dy, unsigned b) override {
-    add("mousemove", x, y, dx, dy, b);
-  }
-  void onMouseReleased(double x, double y, int b) override { add("mouseup", x, y, b); }
   void onTouchPressed(int64_t id, double x, double y) override { touch("touch", id, x, y); }
   void onTouchMoved(int64_t id, double x, double y) override { touch("touchmove", id, x, y); }
   void onTouchReleased(int64_t id, double x, double y) override { touch("touchup", id, x, y); }
-  void onJoystickPressed(int j, int b) override { add("joy", j, b); }
-  void onJoystickReleased(int j, int b) override { add("joyup", j, b); }
-  void onGamepadPressed(int j, const std::string& b) override { add("pad", j, b); }
-  void onGamepadReleased(int j, const std::string& b) override { add("padup", j, b); }
 
 private:
   void touch(const char* what, int64_t id, double x, double y) {
     touchIds.push_back(id);
     add(what, x, y);
-  }
-  template <typename... T> void add(const char* what, const T&... v) {
-    std::ostringstream s;
-    s << what;
-    ((s << ' ' << v), ...);
-    lines.push_back(s.str());
   }
 };
 
@@ -125,7 +107,7 @@ TEST(KeyTranslation, PressRepeatReleaseAndKeysOutsideTheTable) {
   text.type = SDL_TEXTINPUT;
   std::snprintf(text.text.text, sizeof text.text.text, "%s", "ã");
   t.translate(text, app, HIDPI);
-  EXPECT_EQ(app.lines, (std::vector<std::string>{"key keypad 1 0", "key 1 1", "keyup left shift", "text ã"}));
+  EXPECT_EQ(app.log, (std::vector<std::string>{"key keypad 1 0", "key 1 1", "keyup left shift", "text ã"}));
 }
 
 TEST(SystemNames, OsNamesAsTheGameComparesThem) {
@@ -161,8 +143,8 @@ TEST(JoystickNumbers, AxesReachBothEndsAndButtonsCountFromOne) {
   pad.type = SDL_CONTROLLERBUTTONUP;
   pad.cbutton.button = SDL_CONTROLLER_BUTTON_BACK;
   t.translate(pad, app, HIDPI);
-  EXPECT_EQ(app.lines, (std::vector<std::string>{"joy 3 1", "joyup 3 1", "joy 3 2", "joyup 3 2", "joy 3 9",
-                                                 "joyup 3 9", "pad 3 a", "padup 3 back"}));
+  EXPECT_EQ(app.log, (std::vector<std::string>{"joy 3 1", "joyup 3 1", "joy 3 2", "joyup 3 2", "joy 3 9",
+                                               "joyup 3 9", "pad 3 a", "padup 3 back"}));
 }
 
 TEST(FingerIds, DistinctNeverOneAndKeptFromPressToRelease) {
@@ -216,7 +198,7 @@ TEST(SyntheticEvents, MouseFromTouchAndTouchFromMouseAreDropped) {
   t.translate(finger(SDL_FINGERDOWN, SDL_MOUSE_TOUCHID, 0), app, HIDPI);
   t.translate(finger(SDL_FINGERMOTION, SDL_MOUSE_TOUCHID, 0), app, HIDPI);
   t.translate(finger(SDL_FINGERUP, SDL_MOUSE_TOUCHID, 0), app, HIDPI);
-  EXPECT_TRUE(app.lines.empty());
+  EXPECT_TRUE(app.log.empty());
 }
 
 TEST(Coordinates, WindowPointsBecomeDrawablePixels) {
@@ -234,6 +216,6 @@ TEST(Coordinates, WindowPointsBecomeDrawablePixels) {
   t.translate(mouseButton(SDL_MOUSEBUTTONUP, 110, 45, SDL_BUTTON_RIGHT), app, HIDPI);
   t.translate(finger(SDL_FINGERDOWN, 7, 0, 0.25f, 0.5f), app, HIDPI);
   t.translate(finger(SDL_FINGERUP, 7, 0, 1.0f, 1.0f), app, HIDPI);
-  EXPECT_EQ(app.lines, (std::vector<std::string>{"mouse 200 100 1", "mousemove 220 90 20 -10 5",
-                                                 "mouseup 220 90 3", "touch 640 720", "touchup 2560 1440"}));
+  EXPECT_EQ(app.log, (std::vector<std::string>{"mouse 200 100 1", "mousemove 220 90 20 -10 5",
+                                               "mouseup 220 90 3", "touch 640 720", "touchup 2560 1440"}));
 }
