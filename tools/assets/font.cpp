@@ -158,9 +158,7 @@ Outputs generateFont(const Source& source) {
     const auto& w = *words;
     const std::string& key = w[0];
     if (key == "output") {
-      in.expectWords(w, 2, 2);
-      if (auto bad = checkOutputPath(w[1]); !bad.empty()) in.fail(bad);
-      output = w[1];
+      output = in.outputPath(w);
       outputLine = in.line();
     } else if (key == "name") {
       in.expectWords(w, 2, 2);

@@ -107,9 +107,7 @@ Outputs generateMusic(const Source& source) {
     const auto& w = *words;
     const std::string& key = w[0];
     if (key == "output") {
-      in.expectWords(w, 2, 2);
-      if (auto bad = checkOutputPath(w[1]); !bad.empty()) in.fail(bad);
-      output = w[1];
+      output = in.outputPath(w);
       outputLine = in.line();
     } else if (key == "tempo") {
       in.expectWords(w, 2, 2);

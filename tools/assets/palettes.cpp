@@ -85,9 +85,7 @@ Outputs generatePalette(const Source& source) {
   while (auto words = in.next()) {
     const auto& w = *words;
     if (w[0] == "output") {
-      in.expectWords(w, 2, 2);
-      if (auto bad = checkOutputPath(w[1]); !bad.empty()) in.fail(bad);
-      output = w[1];
+      output = in.outputPath(w);
       outputLine = in.line();
     } else if (w[0] == "ramp" || w[0] == "glitch") {
       in.expectWords(w, 3, 3);

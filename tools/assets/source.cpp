@@ -100,6 +100,12 @@ void Reader::expectWords(const std::vector<std::string>& words, size_t low, size
   }
 }
 
+std::string Reader::outputPath(const std::vector<std::string>& words) const {
+  expectWords(words, 2, 2);
+  if (auto bad = checkOutputPath(words[1]); !bad.empty()) fail(bad);
+  return words[1];
+}
+
 std::string checkOutputPath(const std::string& path) {
   if (path.empty()) return "empty output path";
   if (path[0] == '/' || path.find('\\') != std::string::npos) return "output path must be relative: " + path;

@@ -71,6 +71,8 @@ public:
   double number(const std::string& word, double low, double high) const;
   std::pair<int, int> size(const std::string& word) const; // "16x32"
   void expectWords(const std::vector<std::string>& words, size_t low, size_t high) const;
+  // The path of an "output" directive, checked against checkOutputPath().
+  std::string outputPath(const std::vector<std::string>& words) const;
 
 private:
   const Source& source_;

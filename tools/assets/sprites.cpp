@@ -118,10 +118,9 @@ Outputs generateSprite(const Source& source) {
       }
       legend[w[1][0]] = {rgba[0], rgba[1], rgba[2], rgba[3]};
     } else if (key == "output") {
-      in.expectWords(w, 2, 2);
-      if (auto bad = checkOutputPath(w[1]); !bad.empty()) in.fail(bad);
+      const std::string path = in.outputPath(w);
       if (!output.empty()) in.fail("a second 'output'");
-      output = w[1];
+      output = path;
       outputLine = in.line();
     } else if (key == "at") {
       in.expectWords(w, 3, 3);
