@@ -38,6 +38,16 @@ protected:
     platform::set(nullptr);
   }
   gfx::Graphics& g() { return host->graphics(); }
+  // The board's layers on black at scale 2, as the game draws a stage.
+  void drawAtScaleTwo(Board& board, DrawLayer layer) {
+    gfx::Graphics& gr = g();
+    gr.clear({0, 0, 0, 255});
+    gr.push();
+    gr.scale(2, 2);
+    gr.setColor(255, 255, 255, 255);
+    board.draw(layer);
+    gr.pop();
+  }
 
   std::unique_ptr<platform::gl::SdlPlatform> host;
   std::unique_ptr<support::WindowOpener> opener;
@@ -118,14 +128,8 @@ TEST_F(MapWindow, Map3sMapPassAtScaleTwo) {
   platform::AssetTree tree(QUORVATH_SOURCE_DIR);
   StageResult r = newStage(tree, 1, "1", 3, {});
   ASSERT_TRUE(r.board) << r.error->text();
-  gfx::Graphics& gr = g();
-  gr.clear({0, 0, 0, 255});
-  gr.push();
-  gr.scale(2, 2);
-  gr.setColor(255, 255, 255, 255);
-  r.board->draw(DrawLayer::Map);
-  gr.pop();
-  gfx::Pixels px = gr.readPixels({0, 0, 384, 288});
+  drawAtScaleTwo(*r.board, DrawLayer::Map);
+  gfx::Pixels px = g().readPixels({0, 0, 384, 288});
   auto grey = [&](int bx, int by) { return int(px.at(bx * 2, by * 2).r); };
   // Inner corner: wall (6, 2) is open only to its upper left, so its corner
   // piece lights the cell's top-left pixel over the dark wall.
@@ -152,15 +156,9 @@ TEST_F(MapWindow, ScreenshotsOfTheFirstStages) {
       r.board->setStage(stage);
       r.board->setDrawScale(2); // heroes clip their drawing in window pixels
       r.board->update(0);       // sorts the layers above the map
-      gfx::Graphics& gr = g();
-      gr.clear({0, 0, 0, 255});
-      gr.push();
-      gr.scale(2, 2);
-      gr.setColor(255, 255, 255, 255);
-      r.board->draw(DrawLayer::Both);
-      gr.pop();
+      drawAtScaleTwo(*r.board, DrawLayer::Both);
       const std::string name = "stage-1-1-" + std::to_string(n) + (played ? "-complete" : "") + ".png";
-      EXPECT_EQ(gr.saveScreenshot((out / name).string()), "");
+      EXPECT_EQ(g().saveScreenshot((out / name).string()), "");
     }
   }
 }
