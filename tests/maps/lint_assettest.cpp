@@ -158,6 +158,7 @@ TEST(MapLint, EachBadFixtureIsRejectedWithItsMessage) {
        [](std::string& t) { t.replace(t.find("name=\"Map\""), 10, "name=\"Map\" opacity=\"0.5\""); },
        "layer \"Map\" has opacity, offset, tint or parallax"},
       {"no Events layer", [](StageText& s) { s.withEvents = false; }, {}, "no \"Events\" layer"},
+      {"no Map layer", [](StageText& s) { s.withMap = false; }, {}, "no \"Map\" layer"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rule);

@@ -91,6 +91,19 @@ TEST(Construction, CollisionGridFlagsAndDrawingSwitch) {
   EXPECT_EQ(makeLog.front(), "hero 1,1 name=tim text=jumptim");
 }
 
+TEST(Construction, HeroesJoinInBoardOrderAndALaterStartTakesOverTheControl) {
+  // start2 joins the heroes without taking the control; a second start (the
+  // lint refuses it) takes the control over.
+  StageResult r = build(stage(room(6, 3), {"......", ".STS..", "......"}));
+  ASSERT_TRUE(r.board) << r.error->text();
+  const Board& b = *r.board;
+  EXPECT_EQ(logOf("hero"), (Strings{"hero 1,1 name=tim text=jumptim", "hero 2,1 name=jess text=jumpjessica",
+                                    "hero 3,1 name=tim text=jumptim"}));
+  ASSERT_EQ(b.characters.size(), 3u);
+  EXPECT_EQ(b.stageFields.character, b.characters[2]);
+  EXPECT_EQ(b.piece(b.characters[1]).x, 2);
+}
+
 TEST(Construction, FirstPassIsColumnMajor) {
   // Row-major order would make the pickup at (2, 1) before the one at (1, 2).
   StageText s = stage(room(4, 4), {"....", ".S1.", ".2..", "...."});
