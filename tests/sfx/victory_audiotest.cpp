@@ -58,13 +58,16 @@ TEST(VictoryOnARealDevice, SoundsWithAllAndIsSilentWithMute) {
   } // the device closes with the platform's back ends, and the writer finishes
   auto w = wavefixture::read(wav);
   ASSERT_TRUE(w);
-  ASSERT_GT(w->samples.size(), w->frames(6.0));
   auto played = wavefixture::segments(*w, 0.002);
   ASSERT_FALSE(played.empty());
+  // The writer runs from the device's opening, so time is counted from the
+  // first sound: loading the registry on a busy machine only delays it.
+  const size_t start = played.front().begin;
+  ASSERT_GT(w->samples.size(), start + w->frames(6.0));
   // Every sound falls in the first run; the muted one leaves nothing.
-  EXPECT_LT(played.back().end, w->frames(3.3));
-  EXPECT_GT(w->seconds(played.back().end - played.front().begin), 2.0);
-  EXPECT_LT(wavefixture::rms(*w, w->frames(3.4), w->frames(6.0)), 1e-4);
+  EXPECT_LT(played.back().end, start + w->frames(3.3));
+  EXPECT_GT(w->seconds(played.back().end - start), 2.0);
+  EXPECT_LT(wavefixture::rms(*w, start + w->frames(3.4), start + w->frames(6.0)), 1e-4);
 }
 
 } // namespace
