@@ -144,6 +144,15 @@ TEST(Construction, EveryExitIsLockedAndGetsAKeyOnEachKeyCell) {
   ASSERT_TRUE(r.board) << r.error->text();
   EXPECT_EQ(logOf("lockExit"), (Strings{"lockExit 2,2 other=exit@2,1", "lockExit 2,2 other=exit@4,1"}));
   EXPECT_EQ(logOf("pickup"), (Strings{"pickup 2,2 n=6", "pickup 2,2 n=6"}));
+
+  // Two key cells, a door and a bottom exit: key cells column-major, then
+  // the exits in board order.
+  r = build(stage(room(6, 4), {"...R..", ".SE...", "..K.K.", "......"}));
+  ASSERT_TRUE(r.board) << r.error->text();
+  EXPECT_EQ(logOf("lockExit"), (Strings{"lockExit 2,2 other=exit@2,1", "lockExit 2,2 other=exitDoor@3,0",
+                                        "lockExit 4,2 other=exit@2,1", "lockExit 4,2 other=exitDoor@3,0"}));
+  EXPECT_EQ(logOf("pickup"),
+            (Strings{"pickup 2,2 n=6", "pickup 2,2 n=6", "pickup 4,2 n=6", "pickup 4,2 n=6"}));
 }
 
 TEST(Construction, DoorsAndLeversFreeTheirCell) {

@@ -152,6 +152,20 @@ TEST(LayerLookup, TakesTheFirstOfANameAndKnowsItsDrawingSwitch) {
   EXPECT_TRUE(events->visible());
   EXPECT_FALSE(r.map->layer("Hidden")->drawn());
   EXPECT_EQ(r.map->layer("Nope"), nullptr);
+
+  // Two layers of one name: the first in file order answers.
+  tmx::MemorySource src;
+  src.files["tiles.tsx"] = fixtureText("tiles.tsx");
+  std::string text = fixtureText("csv.tmx");
+  const size_t at = text.find("name=\"Hidden\"");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, 13, "name=\"Ground\"");
+  src.files["m.tmx"] = text;
+  r = tmx::load(src, "m.tmx");
+  ASSERT_TRUE(r.ok()) << r.error;
+  ASSERT_EQ(r.map->layers[1].name(), "Ground");
+  EXPECT_EQ(r.map->layer("Ground"), &r.map->layers[0]);
+  EXPECT_TRUE(r.map->layer("Ground")->visible());
 }
 
 TEST(PropertyValues, FollowTheValueRule) {
