@@ -301,39 +301,55 @@ TEST(MalformedMaps, AMapPathLeavingTheTreeIsRefused) {
 
 // Truncated and mutated copies must be refused or read, never crash or read
 // out of range (the sanitizer build runs this).
+void truncateAndMutate(tmx::MemorySource src, const std::string& path, std::mt19937& rng) {
+  const std::string original = src.files.at(path);
+  for (size_t cut = 0; cut < original.size(); cut += 7) {
+    src.files[path] = original.substr(0, cut);
+    tmx::LoadResult r = tmx::load(src, path);
+    EXPECT_TRUE(r.ok() || !r.error.empty());
+  }
+  const std::string alphabet = "0123456789,=<>/\"aAzZ+ -\n";
+  for (int round = 0; round < 300; ++round) {
+    std::string text = original;
+    for (int k = 0; k < 3; ++k)
+      text[rng() % text.size()] = alphabet[rng() % alphabet.size()];
+    src.files[path] = text;
+    tmx::LoadResult r = tmx::load(src, path);
+    if (!r.ok()) {
+      EXPECT_FALSE(r.error.empty());
+      continue;
+    }
+    // Whatever was read answers every query inside and outside the grid.
+    for (const tmx::Layer& l : r.map->layers) {
+      for (int y = -1; y <= l.height(); ++y)
+        for (int x = -1; x <= l.width(); ++x)
+          if (auto t = l.tile(x, y)) (void)t->properties().entries().size();
+    }
+  }
+}
+
 TEST(MalformedMaps, TruncatedAndMutatedCopiesNeverCrash) {
   const char* files[] = {"csv.tmx", "xml.tmx", "base64.tmx", "zlib.tmx", "gzip.tmx", "embedded.tmx"};
   std::mt19937 rng(7);
   for (const char* f : files) {
-    const std::string original = fixtureText(f);
-    for (size_t cut = 0; cut < original.size(); cut += 7) {
-      tmx::MemorySource src;
-      src.files["tiles.tsx"] = fixtureText("tiles.tsx");
-      src.files["m.tmx"] = original.substr(0, cut);
-      tmx::LoadResult r = tmx::load(src, "m.tmx");
-      EXPECT_TRUE(r.ok() || !r.error.empty());
-    }
-    const std::string alphabet = "0123456789,=<>/\"aAzZ+ -\n";
-    for (int round = 0; round < 300; ++round) {
-      std::string text = original;
-      for (int k = 0; k < 3; ++k)
-        text[rng() % text.size()] = alphabet[rng() % alphabet.size()];
-      tmx::MemorySource src;
-      src.files["tiles.tsx"] = fixtureText("tiles.tsx");
-      src.files["m.tmx"] = text;
-      tmx::LoadResult r = tmx::load(src, "m.tmx");
-      if (!r.ok()) {
-        EXPECT_FALSE(r.error.empty());
-        continue;
-      }
-      // Whatever was read answers every query inside and outside the grid.
-      for (const tmx::Layer& l : r.map->layers) {
-        for (int y = -1; y <= l.height(); ++y)
-          for (int x = -1; x <= l.width(); ++x)
-            if (auto t = l.tile(x, y)) (void)t->properties().entries().size();
-      }
-    }
+    SCOPED_TRACE(f);
+    tmx::MemorySource src;
+    src.files["tiles.tsx"] = fixtureText("tiles.tsx");
+    src.files["m.tmx"] = fixtureText(f);
+    truncateAndMutate(src, "m.tmx", rng);
   }
+  // A shipped stage with its four external tilesets.
+  const tmx::FolderSource tree(QUORVATH_SOURCE_DIR);
+  tmx::MemorySource src;
+  for (const char* t : {"terrain", "decor", "decor_tall", "events"}) {
+    const std::string tsx = std::string("assets/worlds/tiles/") + t + ".tsx";
+    src.files[tsx] = tree.read(tsx).value_or("");
+  }
+  const std::string map = "assets/worlds/1/1/map3.tmx";
+  src.files[map] = tree.read(map).value_or("");
+  ASSERT_TRUE(tmx::load(src, map).ok());
+  SCOPED_TRACE(map);
+  truncateAndMutate(src, map, rng);
 }
 
 } // namespace
