@@ -66,6 +66,33 @@ TEST(MapDrawing, ATallTileIsBottomAlignedInItsCell) {
   EXPECT_EQ(*tall->quad, (gfx::Quad{0, 0, 16, 32}));
 }
 
+TEST(MapDrawing, TilesAreCutFromTheImageWithItsMarginAndSpacing) {
+  tmx::MemorySource src;
+  src.files["m.tmx"] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<map version="1.8" orientation="orthogonal" renderorder="right-down" width="3" height="1" tilewidth="16" tileheight="16" infinite="0">
+ <tileset firstgid="1" name="spaced" tilewidth="16" tileheight="16" spacing="2" margin="1" tilecount="6" columns="3">
+  <image source="spaced.png" width="54" height="36"/>
+ </tileset>
+ <layer id="1" name="Map" width="3" height="1">
+  <data encoding="csv">1,3,5</data>
+ </layer>
+</map>
+)";
+  tmx::LoadResult r = tmx::load(src, "m.tmx");
+  ASSERT_TRUE(r.ok()) << r.error;
+  const tmx::Tileset& ts = *r.map->tilesets[0];
+  EXPECT_EQ(ts.margin, 1);
+  EXPECT_EQ(ts.spacing, 2);
+  tmx::MapPictures pics({solid(54, 36, "spaced.png")});
+  RecordingGraphics g;
+  pics.draw(g, *r.map);
+  ASSERT_EQ(g.draws().size(), 3u);
+  // Local ids 0, 2 and 4 of three columns: 1 pixel in, 18 pixels apart.
+  EXPECT_EQ(*g.draws()[0].quad, (gfx::Quad{1, 1, 16, 16}));
+  EXPECT_EQ(*g.draws()[1].quad, (gfx::Quad{37, 1, 16, 16}));
+  EXPECT_EQ(*g.draws()[2].quad, (gfx::Quad{19, 19, 16, 16}));
+}
+
 // Where the texel point (u, v) of a w by h tile must land, with the box's
 // top-left at the origin: diagonal first, then horizontal, then vertical.
 std::pair<float, float> flipped(float u, float v, float w, float h, bool fh, bool fv, bool fd) {
