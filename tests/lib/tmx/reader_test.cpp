@@ -301,10 +301,13 @@ TEST(MalformedMaps, AMapPathLeavingTheTreeIsRefused) {
 
 // Truncated and mutated copies must be refused or read, never crash or read
 // out of range (the sanitizer build runs this).
-void truncateAndMutate(tmx::MemorySource src, const std::string& path, std::mt19937& rng) {
-  const std::string original = src.files.at(path);
+// `path` is the map loaded; `changed` the file cut and mutated (the map or
+// one of its tilesets).
+void truncateAndMutate(tmx::MemorySource src, const std::string& path, const std::string& changed,
+                       std::mt19937& rng) {
+  const std::string original = src.files.at(changed);
   for (size_t cut = 0; cut < original.size(); cut += 7) {
-    src.files[path] = original.substr(0, cut);
+    src.files[changed] = original.substr(0, cut);
     tmx::LoadResult r = tmx::load(src, path);
     EXPECT_TRUE(r.ok() || !r.error.empty());
   }
@@ -313,7 +316,7 @@ void truncateAndMutate(tmx::MemorySource src, const std::string& path, std::mt19
     std::string text = original;
     for (int k = 0; k < 3; ++k)
       text[rng() % text.size()] = alphabet[rng() % alphabet.size()];
-    src.files[path] = text;
+    src.files[changed] = text;
     tmx::LoadResult r = tmx::load(src, path);
     if (!r.ok()) {
       EXPECT_FALSE(r.error.empty());
@@ -336,7 +339,7 @@ TEST(MalformedMaps, TruncatedAndMutatedCopiesNeverCrash) {
     tmx::MemorySource src;
     src.files["tiles.tsx"] = fixtureText("tiles.tsx");
     src.files["m.tmx"] = fixtureText(f);
-    truncateAndMutate(src, "m.tmx", rng);
+    truncateAndMutate(src, "m.tmx", "m.tmx", rng);
   }
   // A shipped stage with its four external tilesets.
   const tmx::FolderSource tree(QUORVATH_SOURCE_DIR);
@@ -349,7 +352,9 @@ TEST(MalformedMaps, TruncatedAndMutatedCopiesNeverCrash) {
   src.files[map] = tree.read(map).value_or("");
   ASSERT_TRUE(tmx::load(src, map).ok());
   SCOPED_TRACE(map);
-  truncateAndMutate(src, map, rng);
+  truncateAndMutate(src, map, map, rng);
+  for (const char* t : {"terrain", "events"})
+    truncateAndMutate(src, map, std::string("assets/worlds/tiles/") + t + ".tsx", rng);
 }
 
 } // namespace
