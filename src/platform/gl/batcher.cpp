@@ -51,11 +51,11 @@ void Batcher::draw() {
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   ensureIndices(quads());
   const size_t bytes = vertices_.size() * sizeof(Vertex);
-  // Orphan the buffer so the driver need not wait for the last draw.
+  // One store, grown when a batch outgrows it and rewritten in place.
+  // Re-specifying it every flush made the software driver allocate and
+  // clear a fresh store of the largest batch's size each time.
   if (bytes > vboBytes_) {
     vboBytes_ = bytes * 2;
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vboBytes_), nullptr, GL_STREAM_DRAW);
-  } else {
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vboBytes_), nullptr, GL_STREAM_DRAW);
   }
   glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), vertices_.data());
