@@ -34,10 +34,13 @@ std::shared_ptr<const Image> sheet64() {
   return Image::fromPixels(64, 64, std::vector<Rgba8>(64 * 64, Rgba8{170, 170, 170, 255}));
 }
 
-// Building the batch: every draw call transformed and appended. The flush
-// (upload and draw call) is left out of the timing: with software GL it
-// runs the vertex stage on this thread, which is the GPU's work.
-void BM_TenThousandQuadsBuild(benchmark::State& state) {
+// Ten thousand quads a frame. With timeFlush false only building the batch
+// is timed: every draw call transformed and appended; the flush (upload and
+// draw call) runs the vertex stage on this thread with software GL, which is
+// the GPU's work. With timeFlush true the whole frame is timed: building, the
+// upload and the one draw call, without waiting for the picture (no readback,
+// no swap).
+void tenThousandQuads(benchmark::State& state, bool timeFlush) {
   Graphics* g = glGraphics();
   if (!g) {
     state.SkipWithError("no GL window (DISPLAY unset or no GL 3.3 core)");
@@ -47,32 +50,18 @@ void BM_TenThousandQuadsBuild(benchmark::State& state) {
   g->endFrame();
   for (auto _ : state) {
     drawTenThousand(*g, *sheet);
-    state.PauseTiming();
+    if (!timeFlush) state.PauseTiming();
     g->endFrame();
-    state.ResumeTiming();
+    if (!timeFlush) state.ResumeTiming();
   }
   state.counters["drawCalls"] = g->lastFrameStats().drawCalls;
   state.counters["quads"] = g->lastFrameStats().quads;
 }
+
+void BM_TenThousandQuadsBuild(benchmark::State& state) { tenThousandQuads(state, false); }
 BENCHMARK(BM_TenThousandQuadsBuild)->Unit(benchmark::kMillisecond);
 
-// The whole frame: building, the upload and the one draw call, without
-// waiting for the picture (no readback, no swap).
-void BM_TenThousandQuadsFrame(benchmark::State& state) {
-  Graphics* g = glGraphics();
-  if (!g) {
-    state.SkipWithError("no GL window (DISPLAY unset or no GL 3.3 core)");
-    return;
-  }
-  auto sheet = sheet64();
-  g->endFrame();
-  for (auto _ : state) {
-    drawTenThousand(*g, *sheet);
-    g->endFrame();
-  }
-  state.counters["drawCalls"] = g->lastFrameStats().drawCalls;
-  state.counters["quads"] = g->lastFrameStats().quads;
-}
+void BM_TenThousandQuadsFrame(benchmark::State& state) { tenThousandQuads(state, true); }
 BENCHMARK(BM_TenThousandQuadsFrame)->Unit(benchmark::kMillisecond);
 
 std::string text300() {
