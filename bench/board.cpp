@@ -89,8 +89,8 @@ void BM_BoardFrame(benchmark::State& state) {
   for (auto _ : state) {
     g->forget();
     board->update(1.0 / 60);
-    board->draw(DrawLayer::Map);
-    board->draw(DrawLayer::Objects);
+    board->draw(DrawLayer::map);
+    board->draw(DrawLayer::objects);
     benchmark::DoNotOptimize(g->draws().data());
   }
   platform::set(nullptr);

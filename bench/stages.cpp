@@ -106,7 +106,7 @@ void BM_MapPass24x18(benchmark::State& state) {
   for (auto _ : state) {
     g->push();
     g->scale(2, 2);
-    r.board->draw(DrawLayer::Map);
+    r.board->draw(DrawLayer::map);
     g->pop();
     state.PauseTiming();
     g->endFrame();

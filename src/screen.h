@@ -2,6 +2,7 @@
 // screen, with the four named transitions.
 #pragma once
 
+#include "drawlayer.h"
 #include "element.h"
 
 #include <functional>
@@ -12,8 +13,6 @@
 #include <variant>
 
 class Random;
-
-enum class DrawLayer { map, objects };
 
 // A screen's state: absent, a name ("idle", "busy"), or a record (an
 // unlocking animation). Keys pass only while it is absent or "idle".

@@ -2,6 +2,7 @@
 
 #include "boards/dump.h"
 #include "boards/stagecontext.h"
+#include "game.h"
 #include "platform/gfx.h"
 #include "platform/platform.h"
 
@@ -19,14 +20,11 @@ void CollGrid::set(int x, int y, std::optional<int> value) {
   cells_[size_t(y) * width_ + x] = value;
 }
 
-Board::Board(std::shared_ptr<const BoardMap> m) : map(std::move(m)) {}
+Board::Board(std::shared_ptr<const BoardMap> m) : Board(std::move(m), game.random) {}
+
+Board::Board(std::shared_ptr<const BoardMap> m, Random& random) : map(std::move(m)), nullStage_(random) {}
 
 Board::~Board() = default;
-
-StageContext& Board::stage() const {
-  assert(stage_ && "board has no stage");
-  return *stage_;
-}
 
 Piece& Board::piece(PieceId id) {
   assert(resolves(id));
@@ -169,12 +167,12 @@ void Board::drawPiece(Piece& p) {
   p.draw(pos.x, pos.y, tint / 255);
 }
 
-void Board::draw(DrawLayer layer) {
+void Board::draw(std::optional<DrawLayer> pass) {
   platform::gfx::Graphics& g = platform::get().graphics();
   const float cx = float(std::floor(cam.x));
   const float cy = float(std::floor(cam.y));
   g.translate(cx, cy);
-  if (layer != DrawLayer::Objects) {
+  if (pass != DrawLayer::objects) {
     if (map) {
       g.setColor(float(tint), float(tint), float(tint), float(tint));
       map->draw();
@@ -184,7 +182,7 @@ void Board::draw(DrawLayer layer) {
       for (PieceId id : ground->second)
         drawPiece(piece(id));
   }
-  if (layer != DrawLayer::Map) {
+  if (pass != DrawLayer::map) {
     for (const auto& [n, sorted] : layerobjs_) {
       for (PieceId id : sorted) {
         // The sort is the last pass's; a piece taken off since is not drawn.
@@ -202,7 +200,7 @@ void Board::draw(DrawLayer layer) {
 }
 
 std::unique_ptr<Board> Board::clone(StageContext& owner) const {
-  auto copy = std::make_unique<Board>(map);
+  auto copy = std::make_unique<Board>(map, nullStage_.source());
   copy->cam = cam;
   copy->tint = tint;
   copy->characters = characters;

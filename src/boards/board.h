@@ -10,9 +10,11 @@
 #pragma once
 
 #include "boards/boardmap.h"
+#include "boards/nullstage.h"
 #include "boards/piece.h"
 #include "boards/pieceid.h"
 #include "boards/stagefields.h"
+#include "drawlayer.h"
 
 #include <map>
 #include <memory>
@@ -21,10 +23,7 @@
 #include <vector>
 
 class FluxMaker;
-class StageContext;
-
-// Which draw pass: the map with layer 1, the layers above it, or both.
-enum class DrawLayer { Both, Map, Objects };
+class Random;
 
 struct BoardCam {
   double x = 0, y = 0; // translation in board pixels
@@ -75,8 +74,11 @@ struct Collision {
 
 class Board {
 public:
-  // `map` may be null (a board drawn without tiles).
+  // `map` may be null (a board drawn without tiles). Until a stage is
+  // attached the board answers its pieces with its own NullStage, drawing
+  // from `random` (the game's source when not given).
   explicit Board(std::shared_ptr<const BoardMap> map);
+  Board(std::shared_ptr<const BoardMap> map, Random& random);
   Board(const Board&) = delete;
   Board& operator=(const Board&) = delete;
   ~Board();
@@ -102,8 +104,8 @@ public:
 
   // The stage that owns the board; pieces reach it only through here.
   void setStage(StageContext& stage) { stage_ = &stage; }
-  StageContext& stage() const;
-  bool hasStage() const { return stage_ != nullptr; }
+  StageContext& stage() const { return *stage_; }
+  bool hasStage() const { return stage_ != &nullStage_; }
 
   // Arena.
   Piece& piece(PieceId id);
@@ -158,8 +160,8 @@ public:
   // The draw passes, in the current graphics under the scale and origin the
   // stage screen has set: translated by the floored camera, "map" draws the
   // map and layer 1 in list order, "objects" the sorted layers of the last
-  // update pass. They change nothing.
-  void draw(DrawLayer layer = DrawLayer::Both);
+  // update pass. They change nothing; without a pass both are drawn.
+  void draw(std::optional<DrawLayer> pass = std::nullopt);
 
   // A copy that plays on alike: every piece cloned with its id and on-board
   // flag, the lists, grid, camera and tint copied, the map shared, every back
@@ -183,7 +185,8 @@ private:
   std::vector<PieceId> objects_;
   std::map<int, std::vector<PieceId>> layers_;
   std::map<int, std::vector<PieceId>> layerobjs_;
-  StageContext* stage_ = nullptr;
+  NullStage nullStage_;
+  StageContext* stage_ = &nullStage_;
   double drawScale_ = 1;
   // Index of the next piece of the running update pass, or none.
   std::optional<size_t> cursor_;

@@ -1,7 +1,5 @@
 #include "boards/stagecontext.h"
 
-#include "game.h"
-
 std::string_view deathModeText(DeathMode mode) {
   switch (mode) {
   case DeathMode::acid:
@@ -17,5 +15,3 @@ std::string_view deathModeText(DeathMode mode) {
   }
   return "";
 }
-
-double StageContext::random() { return game.random.next(); }

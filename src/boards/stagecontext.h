@@ -3,8 +3,8 @@
 // `board.stage()`, so a timer that fires while another screen is current
 // still reaches the right stage, and a copied board reaches the copy's.
 //
-// Members come with the pieces that use them. Each has a default that does
-// nothing, so a stage that has no camera yet still runs its pieces.
+// Members come with the pieces that use them. The stage screen implements
+// every one; a board with no stage attached answers with its NullStage.
 #pragma once
 
 #include "boards/pieceid.h"
@@ -21,11 +21,11 @@ public:
   virtual ~StageContext() = default;
 
   // The camera follows a piece, or looks at a fixed cell.
-  virtual void cameraFollow(PieceId) {}
-  virtual void cameraLookAt(double /*cellX*/, double /*cellY*/) {}
-  virtual void cameraShake(double /*multiplier*/) {}
+  virtual void cameraFollow(PieceId piece) = 0;
+  virtual void cameraLookAt(double cellX, double cellY) = 0;
+  virtual void cameraShake(double multiplier) = 0;
   // The hero died; none when the life ran out.
-  virtual void onDeath(std::optional<DeathMode>) {}
+  virtual void onDeath(std::optional<DeathMode> mode) = 0;
   // The stage's chance: uniform in [0, 1), from the game's one seeded source.
-  virtual double random();
+  virtual double random() = 0;
 };

@@ -38,7 +38,7 @@ protected:
       if (l.rfind("draw ", 0) == 0) out.push_back(l.substr(5, l.find(' ', 5) - 5));
     return out;
   }
-  void drawOnce(DrawLayer layer = DrawLayer::Both) {
+  void drawOnce(std::optional<DrawLayer> layer = std::nullopt) {
     log.clear();
     g->forget();
     board->draw(layer);
@@ -59,13 +59,13 @@ TEST_F(BoardDraw, MapPassDrawsTheMapThenLayerOneInListOrder) {
   on("button", 1, 1, 0);
   on("arrow", 1, 0, 2);
   board->update(0);
-  drawOnce(DrawLayer::Map);
+  drawOnce(DrawLayer::map);
   EXPECT_EQ(log, (Log{"map", "draw rug 32,32 1", "draw button 16,0 1", "draw arrow 0,32 1"}));
   ASSERT_EQ(g->draws().size(), 4u);
   EXPECT_EQ(g->draws()[0].bounds(), (Bounds{0, 0, 64, 48}));
   EXPECT_EQ(g->draws()[0].color, (Color{255, 255, 255, 255}));
 
-  drawOnce(DrawLayer::Objects);
+  drawOnce(DrawLayer::objects);
   EXPECT_EQ(drawn(), Names{"hero"});
   drawOnce();
   EXPECT_EQ(drawn(), (Names{"rug", "button", "arrow", "hero"}));
@@ -81,28 +81,28 @@ TEST_F(BoardDraw, ObjectsPassDrawsTheLastSortByLayerAndDepth) {
   on("ground", 1, 0, 0);
 
   // Never updated: nothing above layer 1.
-  drawOnce(DrawLayer::Objects);
+  drawOnce(DrawLayer::objects);
   EXPECT_TRUE(drawn().empty());
   EXPECT_TRUE(g->draws().empty());
 
   board->update(0);
-  drawOnce(DrawLayer::Objects);
+  drawOnce(DrawLayer::objects);
   EXPECT_EQ(drawn(), (Names{"first", "second", "walker", "hero", "gem", "high"}));
 
   // Walking down past the hero: the order changes in mid-step.
   board->piece(walker).y = 0.9;
   board->update(0);
-  drawOnce(DrawLayer::Objects);
+  drawOnce(DrawLayer::objects);
   EXPECT_EQ(drawn(), (Names{"first", "second", "walker", "hero", "gem", "high"}));
   board->piece(walker).y = 1.05;
   board->update(0);
-  drawOnce(DrawLayer::Objects);
+  drawOnce(DrawLayer::objects);
   EXPECT_EQ(drawn(), (Names{"first", "second", "hero", "walker", "gem", "high"}));
 
   // Moved without a pass since: still drawn where the last pass sorted it,
   // at its live position.
   board->piece(walker).y = 0;
-  drawOnce(DrawLayer::Objects);
+  drawOnce(DrawLayer::objects);
   EXPECT_EQ(drawn(), (Names{"first", "second", "hero", "walker", "gem", "high"}));
   EXPECT_NE(std::find(log.begin(), log.end(), "draw walker 32,0 1"), log.end());
 }
@@ -165,7 +165,7 @@ TEST_F(BoardDraw, BoardWithoutMapDrawsItsPieces) {
   bare.addObject(std::move(p));
   bare.update(0);
   log.clear();
-  bare.draw(DrawLayer::Map);
+  bare.draw(DrawLayer::map);
   EXPECT_EQ(log, (Log{"draw ground 16,16 1"}));
 }
 

@@ -4,8 +4,9 @@
 #include "boards/board.h"
 #include "boards/boardmap.h"
 #include "boards/dump.h"
+#include "boards/nullstage.h"
 #include "boards/piece.h"
-#include "boards/stagecontext.h"
+#include "random.h"
 #include "states/piecestate.h"
 
 #include <memory>
@@ -29,9 +30,15 @@ private:
   int w_, h_, tw_, th_;
 };
 
-struct FakeStage : StageContext {
-  explicit FakeStage(std::string n = "stage") : name(std::move(n)) {}
+// A stage that is only a name; its chance comes from one seeded source the
+// board tests share.
+struct FakeStage : NullStage {
+  explicit FakeStage(std::string n = "stage") : NullStage(chance()), name(std::move(n)) {}
   std::string name;
+  static Random& chance() {
+    static Random r(11);
+    return r;
+  }
 };
 
 // What a scripted piece does in its next update, once.

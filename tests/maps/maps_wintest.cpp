@@ -39,7 +39,7 @@ protected:
   }
   gfx::Graphics& g() { return host->graphics(); }
   // The board's layers on black at scale 2, as the game draws a stage.
-  void drawAtScaleTwo(Board& board, DrawLayer layer) {
+  void drawAtScaleTwo(Board& board, std::optional<DrawLayer> layer = std::nullopt) {
     gfx::Graphics& gr = g();
     gr.clear({0, 0, 0, 255});
     gr.push();
@@ -128,7 +128,7 @@ TEST_F(MapWindow, Map3sMapPassAtScaleTwo) {
   platform::AssetTree tree(QUORVATH_SOURCE_DIR);
   StageResult r = newStage(tree, 1, "1", 3, {});
   ASSERT_TRUE(r.board) << r.error->text();
-  drawAtScaleTwo(*r.board, DrawLayer::Map);
+  drawAtScaleTwo(*r.board, DrawLayer::map);
   gfx::Pixels px = g().readPixels({0, 0, 384, 288});
   auto grey = [&](int bx, int by) { return int(px.at(bx * 2, by * 2).r); };
   // Inner corner: wall (6, 2) is open only to its upper left, so its corner
@@ -152,11 +152,9 @@ TEST_F(MapWindow, ScreenshotsOfTheFirstStages) {
       if (played && n != 1) continue;
       StageResult r = newStage(tree, 1, "1", n, StageOptions{played, false});
       ASSERT_TRUE(r.board) << r.error->text();
-      StageContext stage;
-      r.board->setStage(stage);
       r.board->setDrawScale(2); // heroes clip their drawing in window pixels
       r.board->update(0);       // sorts the layers above the map
-      drawAtScaleTwo(*r.board, DrawLayer::Both);
+      drawAtScaleTwo(*r.board);
       const std::string name = "stage-1-1-" + std::to_string(n) + (played ? "-complete" : "") + ".png";
       EXPECT_EQ(g().saveScreenshot((out / name).string()), "");
     }

@@ -1,8 +1,10 @@
 #include "stage_env.h"
 
 #include "agents/character.h"
+#include "agents/hat.h"
 #include "boards/dump.h"
 #include "boards/gameboard.h"
+#include "game.h"
 #include "platform/gfx.h"
 #include "states/expelledstate.h"
 #include "states/idlestate.h"
@@ -347,3 +349,43 @@ TEST(HeroDraw, NoClipWithoutScissorAndNothingWhileDoneOrInvisible) {
 }
 
 } // namespace
+
+// --- A board with no stage -------------------------------------------------------
+
+// The idle state and the hat ask the stage for chance; without a stage the
+// board's own answers, from the source it was given and no other.
+TEST(NoStage, AHeroAndAHatPlayASecondOnTheSourceTheBoardWasGiven) {
+  StageEnv env; // the platform, the sheets and the sounds
+  Random given(1234);
+  Board board(std::make_shared<GridMap>(6, 4), given);
+  board.collGrid = CollGrid(6, 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 6; ++x)
+      board.collGrid.set(x, y, 0);
+  Character::Result r = Character::make("tim", 1, 1, board);
+  ASSERT_TRUE(r.hero) << r.error;
+  board.characters.push_back(board.addObject(std::move(r.hero)));
+  PieceId hat = board.addObject(std::make_unique<Hat>(3, 2, StateName::flying));
+  ASSERT_FALSE(board.hasStage());
+  const Random gameBefore = game.random;
+
+  for (int i = 0; i < 60; ++i)
+    board.update(1.0 / 60);
+  board.draw();
+
+  // The hat landed 7 or 8 pixels in, on a number the board drew.
+  EXPECT_FALSE(board.piece(hat).state);
+  EXPECT_TRUE(board.piece(hat).offX == 7 || board.piece(hat).offX == 8);
+  // `given` has moved on by the draws made: a fresh source of the same seed
+  // reaches the same next number after some of them.
+  Random replay(1234);
+  const double next = given.next();
+  int drawn = 0;
+  while (replay.next() != next && drawn < 1000)
+    ++drawn;
+  EXPECT_GT(drawn, 1); // the hat's landing and the idle segments
+  EXPECT_LT(drawn, 1000);
+  Random gameAfter = game.random;
+  Random gameCopy = gameBefore;
+  EXPECT_EQ(gameAfter.next(), gameCopy.next()) << "the game's source was drawn from";
+}

@@ -8,7 +8,7 @@
 #include "agents/flux.h"
 #include "boards/board.h"
 #include "boards/boardmap.h"
-#include "boards/stagecontext.h"
+#include "boards/nullstage.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/null_audio.h"
 #include "platform/headless/recording_graphics.h"
@@ -37,8 +37,13 @@ private:
 
 // Logs camera, shake and deaths; `probe` runs at each death report, so a
 // test can look at the board at the moment a completion runs.
-struct RecStage : StageContext {
-  explicit RecStage(Log* l) : log(l) {}
+struct RecStage : NullStage {
+  // Its numbers are scripted; the base's source is never drawn from.
+  explicit RecStage(Log* l) : NullStage(unused()), log(l) {}
+  static Random& unused() {
+    static Random r;
+    return r;
+  }
   Log* log;
   std::deque<double> randoms;
   std::function<void()> probe;

@@ -1,11 +1,12 @@
 #include "stagefixture.h"
 
 #include "boards/board.h"
-#include "boards/stagecontext.h"
+#include "boards/nullstage.h"
 #include "boards/stagemap.h"
 #include "platform/files.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/platform.h"
+#include "random.h"
 #include "wall.h"
 
 #include <gtest/gtest.h>
@@ -473,8 +474,8 @@ TEST(Construction, AClonedStageBoardKeepsItsStageFields) {
   s.eventsProperties = {{"nocurse", "true"}, {"bossfight", "true"}};
   StageResult r = build(s);
   ASSERT_TRUE(r.board) << r.error->text();
-  struct Owner : StageContext {
-  } owner;
+  Random chance;
+  NullStage owner(chance);
   std::unique_ptr<Board> copy = r.board->clone(owner);
   EXPECT_EQ(copy->dump(), r.board->dump());
   const StageFields& f = copy->stageFields;

@@ -1,0 +1,5 @@
+#include "boards/nullstage.h"
+
+#include "random.h"
+
+double NullStage::random() { return random_->next(); }

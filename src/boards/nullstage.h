@@ -1,0 +1,24 @@
+// The stage of a board that has none attached (tests, benchmarks, a board
+// still under construction): the camera and deaths go nowhere, and chance
+// comes from the Random it is given.
+#pragma once
+
+#include "boards/stagecontext.h"
+
+class Random;
+
+class NullStage : public StageContext {
+public:
+  explicit NullStage(Random& random) : random_(&random) {}
+
+  void cameraFollow(PieceId) override {}
+  void cameraLookAt(double, double) override {}
+  void cameraShake(double) override {}
+  void onDeath(std::optional<DeathMode>) override {}
+  double random() override;
+
+  Random& source() const { return *random_; }
+
+private:
+  Random* random_;
+};
