@@ -23,7 +23,7 @@ void regenerateEverything(benchmark::State& state) {
   }
   fs::remove_all(out);
   state.counters["files"] = double(files);
-  state.counters["budget_s"] = 60;
+  state.SetLabel("budget 60 s real");
 }
 
 } // namespace

@@ -1,14 +1,11 @@
-// Audio costs on the main thread and the loader's worker: decoding effects
-// whole at start-up, opening a stream, and the per-frame update.
+// Audio costs off the main thread: decoding an effect whole, opening a
+// stream with its first buffers, and the streaming thread's refill.
 #include "../tests/platform/audio/ogg_fixture.cpp"
 
 #include "platform/openal/openal_audio.h"
 #include "platform/vorbis.h"
 
 #include <benchmark/benchmark.h>
-
-#include <cstdlib>
-#include <fstream>
 
 namespace {
 
@@ -37,6 +34,7 @@ void decodeEffectWhole(benchmark::State& state) {
     if (!decodeWhole(data, pcm, error)) state.SkipWithError(error.c_str());
     benchmark::DoNotOptimize(pcm.samples.data());
   }
+  state.SetLabel("budget 5 ms CPU on a worker");
 }
 BENCHMARK(decodeEffectWhole)->Unit(benchmark::kMillisecond);
 
@@ -48,39 +46,37 @@ void openStreamAndDecodeFirstBuffers(benchmark::State& state) {
     if (!prepared->error.empty()) state.SkipWithError(prepared->error.c_str());
     benchmark::DoNotOptimize(prepared.get());
   }
+  state.SetLabel("budget 5 ms CPU on a worker");
 }
 BENCHMARK(openStreamAndDecodeFirstBuffers)->Unit(benchmark::kMillisecond);
 
-// 120 loaded sounds and 3 streams playing, on OpenAL Soft's wave writer
-// mixing into /dev/null.
-void updateWithManySounds(benchmark::State& state) {
-  oggfixture::TempFolder folder;
-  {
-    std::ofstream conf(folder.path() / "alsoft.conf");
-    conf << "[general]\ndrivers = wave\n[wave]\nfile = /dev/null\n";
-  }
-  setenv("ALSOFT_CONF", (folder.path() / "alsoft.conf").c_str(), 1);
-  setenv("ALSOFT_LOGLEVEL", "0", 1);
-  folder.write("effect.ogg", oggfixture::encode(busySignal(0.3, 1, 44100), 1, 44100));
-  folder.write("theme.ogg", oggfixture::encode(busySignal(3.0, 2, 44100), 2, 44100));
-
-  auto audio = open(folder.reader());
-  if (audio->backendName() != "openal") {
-    state.SkipWithError("no OpenAL device");
+// The streaming thread's work for one buffer of a stereo stream: decoding
+// 4,096 frames (93 ms of sound), going round at the end as a looping stream
+// does. Handing the samples to OpenAL is a copy, left out.
+void refillOneStreamBuffer(benchmark::State& state) {
+  const auto data =
+      std::make_shared<const std::vector<uint8_t>>(oggfixture::encode(busySignal(3.0, 2, 44100), 2, 44100));
+  std::string error;
+  auto decoder = VorbisDecoder::open(data, error);
+  if (!decoder) {
+    state.SkipWithError(error.c_str());
     return;
   }
-  std::vector<std::shared_ptr<Sound>> sounds;
-  for (int i = 0; i < 117; ++i)
-    sounds.push_back(audio->load("effect.ogg", i % 3 ? Mode::Streamed : Mode::Static));
-  for (int i = 0; i < 3; ++i) {
-    sounds.push_back(audio->load("theme.ogg", Mode::Streamed));
-    sounds.back()->setLooping(true);
-    sounds.back()->play();
+  constexpr long FRAMES = 4096;
+  std::vector<int16_t> scratch(size_t(FRAMES) * 2);
+  for (auto _ : state) {
+    long filled = 0;
+    while (filled < FRAMES) {
+      const long n = decoder->read(scratch.data() + filled * 2, FRAMES - filled);
+      if (n > 0)
+        filled += n;
+      else if (!decoder->rewind())
+        break;
+    }
+    benchmark::DoNotOptimize(scratch.data());
   }
-  for (auto _ : state)
-    audio->update(1.0 / 60);
-  sounds.clear();
+  state.SetLabel("budget 1 ms CPU");
 }
-BENCHMARK(updateWithManySounds)->Unit(benchmark::kMicrosecond);
+BENCHMARK(refillOneStreamBuffer)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -76,6 +76,7 @@ void BM_BoardUpdate(benchmark::State& state) {
     board->update(1.0 / 60);
     benchmark::DoNotOptimize(board->layerobjs());
   }
+  state.SetLabel("budget 0.2 ms CPU");
 }
 BENCHMARK(BM_BoardUpdate);
 
@@ -93,6 +94,7 @@ void BM_BoardFrame(benchmark::State& state) {
     board->draw(DrawLayer::objects);
     benchmark::DoNotOptimize(g->draws().data());
   }
+  state.SetLabel("budget 0.2 ms CPU");
   platform::set(nullptr);
 }
 BENCHMARK(BM_BoardFrame);

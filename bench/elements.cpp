@@ -79,6 +79,7 @@ void BM_UpdateAndDraw1000Widgets(benchmark::State& state) {
     scene.gfx->endFrame();
     scene.gfx->forget();
   }
+  state.SetLabel("budget 0.5 ms CPU");
 }
 BENCHMARK(BM_UpdateAndDraw1000Widgets)->Unit(benchmark::kMicrosecond);
 
@@ -90,6 +91,7 @@ void BM_SetPosOnTheRootOf1000Widgets(benchmark::State& state) {
     x = x > 100 ? 0 : x + 1;
     benchmark::DoNotOptimize(scene.root->elements.back()->x);
   }
+  state.SetLabel("budget 0.1 ms CPU");
 }
 BENCHMARK(BM_SetPosOnTheRootOf1000Widgets)->Unit(benchmark::kMicrosecond);
 

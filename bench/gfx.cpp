@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,9 +17,9 @@ namespace {
 using namespace platform::gfx;
 
 // The GL back end in a real window (under Xvfb in CI), or none.
-Graphics* glGraphics() {
+platform::gl::SdlPlatform* glPlatform() {
   auto* p = support::sharedGLWindow(640, 480, QUORVATH_BINARY_DIR "/gl-bench-save");
-  return p && p->hasGraphics() ? &p->graphics() : nullptr;
+  return p && p->hasGraphics() ? p : nullptr;
 }
 
 // 10,000 quads of one 16 by 16 sprite sheet, each with its own frame,
@@ -34,28 +36,62 @@ std::shared_ptr<const Image> sheet64() {
   return Image::fromPixels(64, 64, std::vector<Rgba8>(64 * 64, Rgba8{170, 170, 170, 255}));
 }
 
+// The vertex bytes of ten thousand quads: four corners of position, texture
+// coordinate and colour each.
+constexpr size_t QUAD_BYTES = 10000 * 4 * 8 * sizeof(float);
+
+// Seconds a plain copy of the frame's vertex bytes takes, the floor of any
+// batch build.
+double memcpySeconds(int64_t copies) {
+  std::vector<char> from(QUAD_BYTES, 1), to(QUAD_BYTES);
+  const auto start = std::chrono::steady_clock::now();
+  for (int64_t i = 0; i < copies; ++i) {
+    std::memcpy(to.data(), from.data(), QUAD_BYTES);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / double(copies);
+}
+
 // Ten thousand quads a frame. With timeFlush false only building the batch
-// is timed: every draw call transformed and appended; the flush (upload and
-// draw call) runs the vertex stage on this thread with software GL, which is
-// the GPU's work. With timeFlush true the whole frame is timed: building, the
-// upload and the one draw call, without waiting for the picture (no readback,
-// no swap).
+// is timed: every draw call transformed and appended, and the counter
+// vsMemcpy gives that time over a copy of the same bytes measured in the
+// same run (budget 5). With timeFlush true the flush is timed too: the
+// upload and the one draw call as the driver takes them on this thread.
+// Either way the frame is then presented untimed, so the driver draws it
+// and frees what it queued.
 void tenThousandQuads(benchmark::State& state, bool timeFlush) {
-  Graphics* g = glGraphics();
-  if (!g) {
+  auto* p = glPlatform();
+  if (!p) {
     state.SkipWithError("no GL window (DISPLAY unset or no GL 3.3 core)");
     return;
   }
+  Graphics* g = &p->graphics();
   auto sheet = sheet64();
-  g->endFrame();
+  p->present();
+  double built = 0;
+  FrameStats stats;
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     drawTenThousand(*g, *sheet);
-    if (!timeFlush) state.PauseTiming();
+    if (!timeFlush) {
+      built += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      state.PauseTiming();
+    }
     g->endFrame();
-    if (!timeFlush) state.ResumeTiming();
+    if (timeFlush) state.PauseTiming();
+    stats = g->lastFrameStats();
+    p->present();
+    state.ResumeTiming();
   }
-  state.counters["drawCalls"] = g->lastFrameStats().drawCalls;
-  state.counters["quads"] = g->lastFrameStats().quads;
+  state.counters["drawCalls"] = stats.drawCalls;
+  state.counters["quads"] = stats.quads;
+  if (!timeFlush && state.iterations() > 0) {
+    state.counters["vsMemcpy"] = built / double(state.iterations()) / memcpySeconds(state.iterations());
+    state.SetLabel("budget 5x memcpy");
+  } else {
+    state.SetLabel("budget 8 ms CPU");
+  }
 }
 
 void BM_TenThousandQuadsBuild(benchmark::State& state) { tenThousandQuads(state, false); }
@@ -93,6 +129,7 @@ void BM_WrapAndLayout300(benchmark::State& state) {
     font.value->layout(text, 120.f, Align::Center, glyphs);
     benchmark::DoNotOptimize(glyphs.data());
   }
+  state.SetLabel("budget 20 us");
 }
 BENCHMARK(BM_WrapAndLayout300)->Unit(benchmark::kMicrosecond);
 

@@ -61,6 +61,8 @@ void BM_PipelineFrame(benchmark::State& state) {
     if (finish) waitForGPU();
   }
   state.counters["drawCalls"] = g.lastFrameStats().drawCalls;
+  state.SetLabel(finish ? (w <= 1280 ? "budget 16 ms real" : "no budget above 1280x720")
+                        : "budget 0.3 ms CPU");
   pipe.reset();
   game = Game{};
 }
@@ -105,6 +107,7 @@ void BM_PipelineFrameRecorded(benchmark::State& state) {
     g.forget();
     state.ResumeTiming();
   }
+  state.SetLabel("budget 0.1 ms CPU");
   game = Game{};
 }
 BENCHMARK(BM_PipelineFrameRecorded)->ArgName("glitch10")->Arg(0)->Arg(5)->Unit(benchmark::kMicrosecond);

@@ -32,6 +32,7 @@ void BM_FullSaveText(benchmark::State& state) {
     auto sealed = savestore::encipher(savestore::toText(root));
     benchmark::DoNotOptimize(sealed);
   }
+  state.SetLabel("budget 1 ms CPU");
 }
 BENCHMARK(BM_FullSaveText)->Unit(benchmark::kMicrosecond);
 

@@ -43,6 +43,7 @@ void BM_BuildRegistry(benchmark::State& state) {
     benchmark::DoNotOptimize(registry.intro);
     audio.clearCalls();
   }
+  state.SetLabel("budget 100 ms CPU");
 }
 BENCHMARK(BM_BuildRegistry)->Unit(benchmark::kMillisecond);
 

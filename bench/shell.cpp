@@ -34,6 +34,7 @@ static void BM_ShellFrame(benchmark::State& state) {
     graphics->endFrame();
     graphics->forget();
   }
+  state.SetLabel("budget 0.1 ms CPU");
   Timer.clear();
   game = Game{};
   platform::set(nullptr);

@@ -35,12 +35,13 @@ void BM_BuildStageFromFile(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(r.board.get());
   }
+  state.SetLabel("budget 20 ms");
 }
 BENCHMARK(BM_BuildStageFromFile)->Unit(benchmark::kMicrosecond);
 
-platform::gfx::Graphics* glGraphics() {
+platform::gl::SdlPlatform* glPlatform() {
   auto* p = support::sharedGLWindow(800, 600, QUORVATH_BINARY_DIR "/gl-bench-save");
-  return p && p->hasGraphics() ? &p->graphics() : nullptr;
+  return p && p->hasGraphics() ? p : nullptr;
 }
 
 // A 24 by 18 stage: four copies of map3's ground and its decorations.
@@ -78,11 +79,12 @@ std::string doubledMap(const tmx::Map& small) {
 }
 
 // The map pass of a 24 by 18 stage with three drawn tile layers and its wall
-// edges: building the batch each frame (the upload and draw calls are the
-// GPU's work and left out, as in the drawing layer's benchmarks).
+// edges, as the main thread pays for it: building the batch and every draw
+// call it makes (one per change of tile set), up to the frame's end. The
+// frame is then presented untimed.
 void BM_MapPass24x18(benchmark::State& state) {
-  platform::gfx::Graphics* g = glGraphics();
-  if (!g) {
+  auto* p = glPlatform();
+  if (!p) {
     state.SkipWithError("no GL window (DISPLAY unset or no GL 3.3 core)");
     return;
   }
@@ -102,19 +104,24 @@ void BM_MapPass24x18(benchmark::State& state) {
     state.SkipWithError(r.error->text().c_str());
     return;
   }
-  g->endFrame();
+  platform::gfx::Graphics* g = &p->graphics();
+  p->present();
+  platform::gfx::FrameStats stats;
   for (auto _ : state) {
     g->push();
     g->scale(2, 2);
     r.board->draw(DrawLayer::map);
     g->pop();
-    state.PauseTiming();
     g->endFrame();
+    state.PauseTiming();
+    stats = g->lastFrameStats();
+    p->present();
     state.ResumeTiming();
   }
-  state.counters["drawCalls"] = g->lastFrameStats().drawCalls;
-  state.counters["quads"] = g->lastFrameStats().quads;
+  state.counters["drawCalls"] = stats.drawCalls;
+  state.counters["quads"] = stats.quads;
   state.counters["walls"] = double(r.board->getObjectsOfType(PieceType::wall).size());
+  state.SetLabel("budget 0.5 ms CPU");
 }
 BENCHMARK(BM_MapPass24x18)->Unit(benchmark::kMicrosecond);
 

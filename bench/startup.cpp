@@ -28,5 +28,6 @@ static void BM_StartupToFirstFrame(benchmark::State& state) {
     releaseGameObjects();
     platform::set(nullptr);
   }
+  state.SetLabel("budget 300 ms");
 }
 BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -22,5 +22,6 @@ static void BM_OpenWindowAndPresentFirstFrame(benchmark::State& state) {
     }
     platform::set(nullptr);
   }
+  state.SetLabel("budget 300 ms, the whole start-up's");
 }
 BENCHMARK(BM_OpenWindowAndPresentFirstFrame)->Unit(benchmark::kMillisecond);

@@ -2,6 +2,12 @@
 
 function(quorvath_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  # GCC 12 at -O3 reports overlapping copies inside libstdc++'s own string
+  # concatenation and assignment (GCC bug 105329): every such report is about
+  # its inlined memcpy, never our code.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
 endfunction()
 
 # Support code shared by the test programs and the benchmarks: every source

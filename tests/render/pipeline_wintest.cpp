@@ -9,6 +9,7 @@
 #include "testpalette.h"
 
 #include <gtest/gtest.h>
+#include <stb_image_write.h>
 
 #include <cmath>
 #include <cstdio>
@@ -330,6 +331,75 @@ TEST_F(RenderScene, AScreenshotThroughTheDefaultPalette) {
   EXPECT_FALSE(near(p.at(2, 2 + 0 * 180), p.at(2, 2 + 1 * 180), 2));
   EXPECT_FALSE(near(p.at(2, 2 + 1 * 180), p.at(2, 2 + 2 * 180), 2));
   EXPECT_FALSE(near(p.at(2, 2 + 2 * 180), p.at(2, 2 + 3 * 180), 2));
+}
+
+// Every pass at once against pictures of the frame saved as fixtures: a
+// change to how the passes run must leave each pixel as it was.
+TEST_F(RenderScene, EachEffectDrawsItsFixturePixelForPixel) {
+  struct Case {
+    const char* name;
+    double level = 2048, bloom = 0, glitch = 0;
+    int grid = -1; // the grid's alpha, or hidden
+  };
+  const Case cases[] = {
+      {"plain"},
+      {"downsample4", 4},
+      {"bloom05", 2048, 0.5},
+      {"glitch05", 2048, 0, 0.5},
+      {"grid255", 2048, 0, 0, 255},
+      {"grid128", 2048, 0, 0, 128},
+  };
+  // Flat bands, a ramp through every grey, a half-transparent square and a
+  // corner left empty: enough for the blocks, the blur and the zones to show.
+  auto picture = greyImage(640, 300, [](int x, int y) {
+    if (y < 60) return uint8_t(x * 255 / 639);
+    if (y < 180) return uint8_t((x / 40 + y / 40) % 4 * 85);
+    return uint8_t((x * 3 + y * 5) % 256);
+  });
+  const auto draw = [&] {
+    g().draw(*picture, 0, 0);
+    g().setColor(255, 255, 255, 128);
+    g().rectangle(DrawMode::Fill, 100, 120, 200, 120);
+    g().setColor(0, 0, 0, 255);
+    g().rectangle(DrawMode::Fill, 420, 200, 60, 40);
+    g().setColor(255, 255, 255, 255);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    make(640, 360, 4);
+    pipe->setDownsampleLevel(c.level);
+    pipe->setBloom(c.bloom);
+    pipe->setGlitch(c.glitch);
+    game.random.setSeed(77);
+    pipe->update(1.0 / 60);
+    screen->hideGrid = c.grid < 0;
+    if (c.grid >= 0 && c.grid < 255) {
+      game.transition =
+          std::make_shared<Transition>(Transition::Kind::downsample, Transition::Mode::on, nullptr, nullptr);
+      game.transition->t = (c.grid + 0.5) / 255;
+      ASSERT_EQ(gridAlpha(game.transition.get()), c.grid);
+    }
+    const Pixels got = frame(draw);
+    game.transition.reset();
+    const std::string shot =
+        QUORVATH_BINARY_DIR "/screenshots/render_fixture_" + std::string(c.name) + ".png";
+    stbi_write_png(shot.c_str(), got.width, got.height, 4, got.data.data(), got.width * 4);
+    const std::string path = std::string("tests/render/fixtures/") + c.name + ".png";
+    auto want = Image::load(platform::AssetTree(QUORVATH_SOURCE_DIR), path);
+    if (!want.ok() || want.value->width() != got.width || want.value->height() != got.height) {
+      ADD_FAILURE() << path << ": missing or of another size (" << want.error << "); this frame is " << shot;
+      continue;
+    }
+    int wrong = 0;
+    std::string first;
+    for (int y = 0; y < got.height; ++y)
+      for (int x = 0; x < got.width; ++x) {
+        const Rgba8 w = want.value->pixel(x, y), p = got.at(x, y);
+        if (w.r == p.r && w.g == p.g && w.b == p.b) continue;
+        if (wrong++ == 0) first = std::to_string(x) + "," + std::to_string(y) + " " + near(p, w).message();
+      }
+    EXPECT_EQ(wrong, 0) << "first at " << first;
+  }
 }
 
 TEST(GameStart, ABrokenShaderStopsStartUpNamingTheFile) {

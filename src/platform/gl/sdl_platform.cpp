@@ -232,8 +232,7 @@ bool SdlPlatform::frame() {
   m.lastCounter = now;
   m.app->onUpdate(dt);
   m.app->onDraw();
-  runBeforePresent();
-  SDL_GL_SwapWindow(m.window);
+  present();
 
   const double took =
       double(SDL_GetPerformanceCounter() - frameStart) / double(SDL_GetPerformanceFrequency());
@@ -246,6 +245,12 @@ bool SdlPlatform::frame() {
   if (!m.vsync && took < FRAME_SECONDS)
     std::this_thread::sleep_for(std::chrono::duration<double>(FRAME_SECONDS - took));
   return true;
+}
+
+void SdlPlatform::present() {
+  if (!impl_->window) return;
+  runBeforePresent();
+  SDL_GL_SwapWindow(impl_->window);
 }
 
 int SdlPlatform::drawableWidth() const { return impl_->drawableW; }

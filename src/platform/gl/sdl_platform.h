@@ -25,6 +25,9 @@ public:
   // One frame: pending events to their callbacks, onUpdate(dt), onDraw,
   // present. False once the quit has been delivered.
   bool frame();
+  // Closes the drawing layer's frame and swaps, without events or pacing:
+  // what a frame ends with, for the benchmarks' loops.
+  void present();
 
   SDL_Window* window() const;
   bool hasVsync() const;
