@@ -57,7 +57,10 @@ class Screen : public Element {
 public:
   Screen() = default;
 
-  // Installs the transition (or, for "nothing", runs onDone at once).
+  // Installs the transition (or, for "nothing", runs onDone at once). The
+  // element's own show and hide (no transition) stay callable.
+  using Element::hide;
+  using Element::show;
   virtual void show(std::function<void()> onDone, const std::string& transition);
   virtual void hide(std::function<void()> onDone, const std::string& transition);
 
