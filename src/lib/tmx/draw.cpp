@@ -49,7 +49,8 @@ void MapPictures::prepare(const Map& map) const {
         if (!tile) continue;
         for (size_t t = 0; t < map.tilesets.size(); ++t)
           if (map.tilesets[t].get() == tile->tileset)
-            placed_[l][t].push_back({float(x * map.tileWidth), float((y + 1) * map.tileHeight), *tile});
+            placed_[l][t].push_back(
+                {float(x) * float(map.tileWidth), float(y + 1) * float(map.tileHeight), *tile});
       }
   }
   prepared_ = &map;

@@ -58,8 +58,8 @@ struct Tileset {
 
   const Properties& propertiesOf(int localId) const;
   // Top-left pixel of a tile in the image.
-  int tileX(int localId) const { return margin + (localId % columns) * (tileWidth + spacing); }
-  int tileY(int localId) const { return margin + (localId / columns) * (tileHeight + spacing); }
+  int64_t tileX(int localId) const { return margin + int64_t(localId % columns) * (tileWidth + spacing); }
+  int64_t tileY(int localId) const { return margin + int64_t(localId / columns) * (tileHeight + spacing); }
 };
 
 constexpr uint32_t FLIP_H = 0x80000000u;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -65,10 +66,40 @@ struct Failure {
   std::string message;
 };
 
-int intAttr(const pugi::xml_node& n, const char* name, int fallback) {
+// Number attributes are read strictly: the whole text a decimal number in
+// range, else the file is refused with the attribute's name. `where` starts
+// the message ("layer \"Ground\": ").
+std::optional<long long> wholeAttr(const std::string& file, const std::string& where, const pugi::xml_node& n,
+                                   const char* name, long long lo, long long hi) {
+  pugi::xml_attribute a = n.attribute(name);
+  if (!a) return std::nullopt;
+  std::string_view text = a.value();
+  long long v = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || v < lo || v > hi) {
+    std::ostringstream m;
+    m << file << ": " << where << name << " \"" << text << "\" is not a whole number from " << lo << " to "
+      << hi;
+    throw Failure{m.str()};
+  }
+  return v;
+}
+
+int intAttr(const std::string& file, const std::string& where, const pugi::xml_node& n, const char* name,
+            int fallback, int lo, int hi) {
+  return static_cast<int>(wholeAttr(file, where, n, name, lo, hi).value_or(fallback));
+}
+
+double realAttr(const std::string& file, const std::string& where, const pugi::xml_node& n, const char* name,
+                double fallback) {
   pugi::xml_attribute a = n.attribute(name);
   if (!a) return fallback;
-  return a.as_int(fallback);
+  std::string_view text = a.value();
+  double v = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v))
+    throw Failure{file + ": " + where + name + " \"" + std::string(text) + "\" is not a number"};
+  return v;
 }
 
 Properties readProperties(const pugi::xml_node& owner) {
@@ -196,25 +227,29 @@ private:
     map->path = path;
     std::string orientation = root.attribute("orientation").value();
     if (orientation != "orthogonal") fail(path, "orientation \"" + orientation + "\" is not orthogonal");
-    if (root.attribute("infinite").as_int(0) != 0) fail(path, "infinite maps are not supported");
-    map->width = intAttr(root, "width", 0);
-    map->height = intAttr(root, "height", 0);
-    map->tileWidth = intAttr(root, "tilewidth", 0);
-    map->tileHeight = intAttr(root, "tileheight", 0);
-    if (map->width <= 0 || map->height <= 0 || map->width > 4096 || map->height > 4096)
-      fail(path, "map size is missing or out of range");
-    if (map->tileWidth <= 0 || map->tileHeight <= 0) fail(path, "tile size is missing");
+    if (intAttr(path, "", root, "infinite", 0, 0, 1) != 0) fail(path, "infinite maps are not supported");
+    map->width = intAttr(path, "", root, "width", 0, 1, MAX_MAP_SIDE);
+    map->height = intAttr(path, "", root, "height", 0, 1, MAX_MAP_SIDE);
+    map->tileWidth = intAttr(path, "", root, "tilewidth", 0, 1, MAX_TILE_SIDE);
+    map->tileHeight = intAttr(path, "", root, "tileheight", 0, 1, MAX_TILE_SIDE);
+    if (map->width == 0 || map->height == 0) fail(path, "map size is missing");
+    if (map->tileWidth == 0 || map->tileHeight == 0) fail(path, "tile size is missing");
     map->renderOrder = root.attribute("renderorder").as_string("right-down");
     map->properties = readProperties(root);
 
-    for (pugi::xml_node ts : root.children("tileset"))
+    for (pugi::xml_node ts : root.children("tileset")) {
+      if (map->tilesets.size() == MAX_TILESETS)
+        fail(path, "more than " + std::to_string(MAX_TILESETS) + " tilesets");
       map->tilesets.push_back(readTileset(path, ts));
+    }
     std::stable_sort(map->tilesets.begin(), map->tilesets.end(),
                      [](const auto& a, const auto& b) { return a->firstGid < b->firstGid; });
 
     for (pugi::xml_node node : root.children()) {
       std::string kind = node.name();
       if (kind == "layer") {
+        if (map->layers.size() == MAX_LAYERS)
+          fail(path, "more than " + std::to_string(MAX_LAYERS) + " tile layers");
         map->layers.push_back(readLayer(path, *map, node));
       } else if (kind == "group") {
         fail(path, std::string("group layer \"") + node.attribute("name").value() + "\" is not supported");
@@ -226,10 +261,9 @@ private:
 
   std::shared_ptr<const Tileset> readTileset(const std::string& mapPath, const pugi::xml_node& ref) {
     auto ts = std::make_shared<Tileset>();
-    pugi::xml_attribute firstGid = ref.attribute("firstgid");
-    if (!firstGid || firstGid.as_llong(0) < 1 || firstGid.as_llong(0) > 0x0FFFFFFF)
-      fail(mapPath, "a tileset has no valid firstgid");
-    ts->firstGid = static_cast<uint32_t>(firstGid.as_llong());
+    std::optional<long long> firstGid = wholeAttr(mapPath, "tileset ", ref, "firstgid", 1, ~FLAG_BITS);
+    if (!firstGid) fail(mapPath, "a tileset has no firstgid");
+    ts->firstGid = static_cast<uint32_t>(*firstGid);
 
     pugi::xml_document external;
     pugi::xml_node node = ref;
@@ -246,30 +280,37 @@ private:
     }
 
     ts->name = node.attribute("name").value();
-    ts->tileWidth = intAttr(node, "tilewidth", 0);
-    ts->tileHeight = intAttr(node, "tileheight", 0);
-    ts->margin = intAttr(node, "margin", 0);
-    ts->spacing = intAttr(node, "spacing", 0);
     std::string label = "tileset \"" + ts->name + "\": ";
+    ts->tileWidth = intAttr(file, label, node, "tilewidth", 0, 1, MAX_TILE_SIDE);
+    ts->tileHeight = intAttr(file, label, node, "tileheight", 0, 1, MAX_TILE_SIDE);
+    ts->margin = intAttr(file, label, node, "margin", 0, 0, MAX_TILE_SIDE);
+    ts->spacing = intAttr(file, label, node, "spacing", 0, 0, MAX_TILE_SIDE);
     pugi::xml_node image = node.child("image");
     if (!image) fail(file, label + "image collections are not supported");
-    if (ts->tileWidth <= 0 || ts->tileHeight <= 0) fail(file, label + "tile size is missing");
-    if (ts->margin < 0 || ts->spacing < 0) fail(file, label + "negative margin or spacing");
+    if (ts->tileWidth == 0 || ts->tileHeight == 0) fail(file, label + "tile size is missing");
     std::optional<std::string> imagePath = resolvePath(file, image.attribute("source").value());
     if (!imagePath)
       fail(file, label + "image path \"" + image.attribute("source").value() + "\" leaves the asset tree");
     ts->image = *imagePath;
-    ts->imageWidth = intAttr(image, "width", 0);
-    ts->imageHeight = intAttr(image, "height", 0);
-    int fitColumns = (ts->imageWidth - 2 * ts->margin + ts->spacing) / (ts->tileWidth + ts->spacing);
-    int fitRows = (ts->imageHeight - 2 * ts->margin + ts->spacing) / (ts->tileHeight + ts->spacing);
-    ts->columns = intAttr(node, "columns", fitColumns);
-    ts->tileCount = intAttr(node, "tilecount", ts->columns * fitRows);
-    if (ts->columns <= 0 || ts->tileCount <= 0) fail(file, label + "holds no tiles");
+    ts->imageWidth = intAttr(file, label + "image ", image, "width", 0, 0, MAX_IMAGE_SIDE);
+    ts->imageHeight = intAttr(file, label + "image ", image, "height", 0, 0, MAX_IMAGE_SIDE);
+    // What the image holds, when the tileset does not say.
+    auto fit = [&](int image, int tile) {
+      int64_t room = int64_t(image) - 2 * int64_t(ts->margin) + ts->spacing;
+      return std::max<int64_t>(0, room / (int64_t(tile) + ts->spacing));
+    };
+    int64_t fitColumns = fit(ts->imageWidth, ts->tileWidth);
+    int64_t fitRows = fit(ts->imageHeight, ts->tileHeight);
+    ts->columns = intAttr(file, label, node, "columns", int(fitColumns), 0, MAX_IMAGE_SIDE);
+    int64_t fitCount = int64_t(ts->columns) * fitRows;
+    if (!node.attribute("tilecount") && fitCount > MAX_TILESET_TILES)
+      fail(file, label + "holds more than " + std::to_string(MAX_TILESET_TILES) + " tiles");
+    ts->tileCount = intAttr(file, label, node, "tilecount", int(fitCount), 0, MAX_TILESET_TILES);
+    if (ts->columns == 0 || ts->tileCount == 0) fail(file, label + "holds no tiles");
 
     for (pugi::xml_node tile : node.children("tile")) {
       if (tile.child("image")) fail(file, label + "image collections are not supported");
-      int id = intAttr(tile, "id", -1);
+      int id = intAttr(file, label + "tile ", tile, "id", -1, 0, MAX_TILESET_TILES);
       if (id < 0 || id >= ts->tileCount)
         fail(file, label + "tile id " + tile.attribute("id").value() + " out of range");
       Properties props = readProperties(tile);
@@ -282,8 +323,9 @@ private:
 
   Layer readLayer(const std::string& path, const Map& map, const pugi::xml_node& node) {
     std::string name = node.attribute("name").value();
-    int width = intAttr(node, "width", 0);
-    int height = intAttr(node, "height", 0);
+    const std::string where = "layer \"" + name + "\": ";
+    int width = intAttr(path, where, node, "width", 0, 0, MAX_MAP_SIDE);
+    int height = intAttr(path, where, node, "height", 0, 0, MAX_MAP_SIDE);
     if (width != map.width || height != map.height) {
       std::ostringstream m;
       m << "size " << width << " x " << height << " differs from the map's " << map.width << " x "
@@ -296,13 +338,14 @@ private:
     size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
     std::vector<uint32_t> cells = readData(path, name, data, count);
 
-    // Every id must fall inside a tileset.
+    // Every id must fall inside a tileset: the last one (in first-id order)
+    // whose first id is not above it.
     for (size_t i = 0; i < cells.size(); ++i) {
       uint32_t id = cells[i] & ~FLAG_BITS;
       if (id == 0) continue;
-      const Tileset* owner = nullptr;
-      for (const auto& ts : map.tilesets)
-        if (ts->firstGid <= id) owner = ts.get();
+      auto after = std::upper_bound(map.tilesets.begin(), map.tilesets.end(), id,
+                                    [](uint32_t gid, const auto& ts) { return gid < ts->firstGid; });
+      const Tileset* owner = after == map.tilesets.begin() ? nullptr : std::prev(after)->get();
       if (!owner || id - owner->firstGid >= static_cast<uint32_t>(owner->tileCount)) {
         std::ostringstream m;
         m << "tile id " << id << " at (" << i % width << ", " << i / width << ") is in no tileset";
@@ -312,12 +355,12 @@ private:
 
     Layer layer(name, width, height, std::move(cells), map.tilesets);
     layer.properties_ = readProperties(node);
-    layer.visible_ = node.attribute("visible").as_int(1) != 0;
-    layer.opacity = node.attribute("opacity").as_double(1);
-    layer.offsetX = node.attribute("offsetx").as_double(0);
-    layer.offsetY = node.attribute("offsety").as_double(0);
-    layer.parallaxX = node.attribute("parallaxx").as_double(1);
-    layer.parallaxY = node.attribute("parallaxy").as_double(1);
+    layer.visible_ = intAttr(path, where, node, "visible", 1, 0, 1) != 0;
+    layer.opacity = realAttr(path, where, node, "opacity", 1);
+    layer.offsetX = realAttr(path, where, node, "offsetx", 0);
+    layer.offsetY = realAttr(path, where, node, "offsety", 0);
+    layer.parallaxX = realAttr(path, where, node, "parallaxx", 1);
+    layer.parallaxY = realAttr(path, where, node, "parallaxy", 1);
     layer.tintColor = node.attribute("tintcolor").value();
     return layer;
   }
@@ -335,9 +378,11 @@ private:
 
     if (encoding.empty()) {
       if (!compression.empty()) failLayer(path, layer, "compression without an encoding");
+      const std::string where = "layer \"" + layer + "\": tile ";
       for (pugi::xml_node t : data.children("tile")) {
         if (cells.size() == count) wrongCount(count + 1);
-        cells.push_back(static_cast<uint32_t>(t.attribute("gid").as_ullong(0)));
+        cells.push_back(static_cast<uint32_t>(
+            wholeAttr(path, where, t, "gid", 0, std::numeric_limits<uint32_t>::max()).value_or(0)));
       }
       if (cells.size() != count) wrongCount(cells.size());
       return cells;

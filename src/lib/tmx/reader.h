@@ -15,6 +15,16 @@
 
 namespace tmx {
 
+// Bounds on what a file may ask for, far above any stage or ordinary Tiled
+// map. They cap each layer's allocation and keep every pixel position inside
+// int.
+constexpr int MAX_MAP_SIDE = 1024;    // cells
+constexpr int MAX_TILE_SIDE = 256;    // pixels; margins and spacing too
+constexpr int MAX_IMAGE_SIDE = 65536; // pixels
+constexpr int MAX_TILESET_TILES = 1 << 20;
+constexpr int MAX_LAYERS = 64; // tile layers
+constexpr int MAX_TILESETS = 64;
+
 // Where files come from. Paths are tree paths: relative, "/"-separated,
 // already normalised.
 class Source {

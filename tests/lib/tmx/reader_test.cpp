@@ -1,6 +1,7 @@
 #include "lib/tmx/reader.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstring>
 #include <random>
@@ -223,17 +224,35 @@ TEST(ResolvePath, StaysInsideTheTree) {
   EXPECT_EQ(tmx::resolvePath("a/b.tmx", ""), std::nullopt);
 }
 
-// Each malformed copy of the fixture names the file, the layer where there is
-// one, and the fault.
+// A fixture with one text replaced, and the error it must give.
+struct Edit {
+  const char* fault;
+  const char* file;
+  const char* from;
+  const char* to;
+  const char* error;
+};
+
+// Each edited copy must be refused with an error that names the file, the
+// layer where there is one, and the fault.
+void expectRefused(const std::vector<Edit>& edits) {
+  for (const Edit& c : edits) {
+    SCOPED_TRACE(c.fault);
+    tmx::MemorySource src;
+    src.files["sub/dir/tiles.tsx"] = fixtureText("tiles.tsx");
+    std::string text = fixtureText(c.file);
+    size_t at = text.find(c.from);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, std::strlen(c.from), c.to);
+    src.files["sub/dir/m.tmx"] = text;
+    tmx::LoadResult r = tmx::load(src, "sub/dir/m.tmx");
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.error.find(std::string("sub/dir/") + c.error), 0u) << r.error;
+  }
+}
+
 TEST(MalformedMaps, GiveNamedErrors) {
-  struct Case {
-    const char* fault;
-    const char* file;
-    const char* from;
-    const char* to;
-    const char* error;
-  };
-  const Case cases[] = {
+  expectRefused({
       {"short data", "csv.tmx", "0,3,268435459,4,1", "0,3,268435459,4",
        "m.tmx: layer \"Ground\": data holds 19 tiles, expected 20"},
       {"long data", "csv.tmx", "0,3,268435459,4,1", "0,3,268435459,4,1,1",
@@ -275,20 +294,131 @@ TEST(MalformedMaps, GiveNamedErrors) {
       {"not XML", "csv.tmx", "</map>", "", "m.tmx: not well-formed XML"},
       {"group layer", "csv.tmx", "<layer id=\"2\"", "<group name=\"g\"/><layer id=\"2\"",
        "m.tmx: group layer \"g\" is not supported"},
+  });
+}
+
+// A number attribute is the whole text a decimal number in range; sizes are
+// bounded so that no size product or pixel position overflows.
+TEST(MalformedMaps, NumberAttributesAreStrictAndBounded) {
+  const char* tall = "tilewidth=\"16\" tileheight=\"32\" tilecount=\"2\" columns=\"2\">";
+  expectRefused({
+      {"unit after a size", "csv.tmx", "width=\"5\" height=\"4\" tilewidth",
+       "width=\"5px\" height=\"4\" tilewidth", "m.tmx: width \"5px\" is not a whole number from 1 to 1024"},
+      {"map too wide", "csv.tmx", "width=\"5\" height=\"4\" tilewidth",
+       "width=\"4096\" height=\"4\" tilewidth", "m.tmx: width \"4096\" is not a whole number from 1 to 1024"},
+      {"map tile too tall", "csv.tmx", "tileheight=\"16\" infinite", "tileheight=\"257\" infinite",
+       "m.tmx: tileheight \"257\" is not a whole number from 1 to 256"},
+      {"empty map size", "csv.tmx", "height=\"4\" tilewidth", "height=\"\" tilewidth",
+       "m.tmx: height \"\" is not a whole number from 1 to 1024"},
+      {"gid past 32 bits", "xml.tmx", "<tile gid=\"1\"/>", "<tile gid=\"4294967297\"/>",
+       "m.tmx: layer \"Ground\": tile gid \"4294967297\" is not a whole number from 0 to 4294967295"},
+      {"negative gid", "xml.tmx", "<tile gid=\"1\"/>", "<tile gid=\"-1\"/>",
+       "m.tmx: layer \"Ground\": tile gid \"-1\" is not a whole number"},
+      {"tile width near the int limit", "csv.tmx", tall,
+       "tilewidth=\"2147483647\" spacing=\"1\" tileheight=\"32\" tilecount=\"2\" columns=\"2\">",
+       "m.tmx: tileset \"tall\": tilewidth \"2147483647\" is not a whole number from 1 to 256"},
+      {"huge margin", "csv.tmx", tall, "margin=\"1073741824\" tilewidth=\"16\" tileheight=\"32\">",
+       "m.tmx: tileset \"tall\": margin \"1073741824\" is not a whole number from 0 to 256"},
+      {"negative spacing", "csv.tmx", tall, "spacing=\"-1\" tilewidth=\"16\" tileheight=\"32\">",
+       "m.tmx: tileset \"tall\": spacing \"-1\" is not a whole number from 0 to 256"},
+      {"image too wide", "csv.tmx", "width=\"32\" height=\"32\"/>", "width=\"65537\" height=\"32\"/>",
+       "m.tmx: tileset \"tall\": image width \"65537\" is not a whole number from 0 to 65536"},
+      {"more tiles than a tileset holds", "csv.tmx",
+       "tilecount=\"2\" columns=\"2\">\n  <image source=\"tall.png\" width=\"32\" height=\"32\"/>",
+       ">\n  <image source=\"tall.png\" width=\"65536\" height=\"65536\"/>",
+       "m.tmx: tileset \"tall\": holds more than 1048576 tiles"},
+      {"tile count past the bound", "csv.tmx", "tilecount=\"2\"", "tilecount=\"2147483647\"",
+       "m.tmx: tileset \"tall\": tilecount \"2147483647\" is not a whole number from 0 to 1048576"},
+      {"firstgid with a unit", "csv.tmx", "firstgid=\"9\"", "firstgid=\"9th\"",
+       "m.tmx: tileset firstgid \"9th\" is not a whole number from 1 to 268435455"},
+      {"firstgid into the flag bits", "csv.tmx", "firstgid=\"9\"", "firstgid=\"268435456\"",
+       "m.tmx: tileset firstgid \"268435456\" is not a whole number"},
+      {"fractional tile id", "csv.tmx", "<tile id=\"1\">", "<tile id=\"1.0\">",
+       "m.tmx: tileset \"tall\": tile id \"1.0\" is not a whole number"},
+      {"layer size with a space", "csv.tmx", "name=\"Hidden\" width=\"5\"", "name=\"Hidden\" width=\" 5\"",
+       "m.tmx: layer \"Hidden\": width \" 5\" is not a whole number from 0 to 1024"},
+      {"visible as a word", "csv.tmx", "visible=\"0\"", "visible=\"false\"",
+       "m.tmx: layer \"Hidden\": visible \"false\" is not a whole number from 0 to 1"},
+      {"infinite as a word", "csv.tmx", "infinite=\"0\"", "infinite=\"no\"",
+       "m.tmx: infinite \"no\" is not a whole number from 0 to 1"},
+      {"opacity with a unit", "csv.tmx", "visible=\"0\"", "visible=\"0\" opacity=\"50%\"",
+       "m.tmx: layer \"Hidden\": opacity \"50%\" is not a number"},
+      {"offset not finite", "csv.tmx", "visible=\"0\"", "visible=\"0\" offsetx=\"inf\"",
+       "m.tmx: layer \"Hidden\": offsetx \"inf\" is not a number"},
+  });
+}
+
+// Bounds at and just past the limits: the largest map side, tile layers and
+// tilesets load; one more is refused.
+TEST(MalformedMaps, LayerAndTilesetCountsAndSidesAreBounded) {
+  auto mapWith = [](int side, int layers, int tilesets) {
+    std::string m = "<map orientation=\"orthogonal\" width=\"" + std::to_string(side) + "\" height=\"1\"" +
+                    " tilewidth=\"256\" tileheight=\"256\">\n";
+    for (int t = 0; t < tilesets; ++t)
+      m += " <tileset firstgid=\"" + std::to_string(1 + t) +
+           "\" name=\"t\" tilewidth=\"256\" tileheight=\"256\" tilecount=\"1\" columns=\"1\">"
+           "<image source=\"t.png\" width=\"256\" height=\"256\"/></tileset>\n";
+    std::string csv = std::to_string(tilesets); // in the last tileset
+    for (int x = 1; x < side; ++x)
+      csv += ",0";
+    for (int l = 0; l < layers; ++l)
+      m += " <layer name=\"L\" width=\"" + std::to_string(side) + "\" height=\"1\"><data encoding=\"csv\">" +
+           csv + "</data></layer>\n";
+    return m + "</map>\n";
+  };
+  struct Case {
+    int side, layers, tilesets;
+    const char* error; // empty when it loads
+  };
+  const Case cases[] = {
+      {tmx::MAX_MAP_SIDE, tmx::MAX_LAYERS, tmx::MAX_TILESETS, ""},
+      {tmx::MAX_MAP_SIDE + 1, 1, 1, "m.tmx: width \"1025\" is not a whole number from 1 to 1024"},
+      {4, tmx::MAX_LAYERS + 1, 1, "m.tmx: more than 64 tile layers"},
+      {4, 1, tmx::MAX_TILESETS + 1, "m.tmx: more than 64 tilesets"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.fault);
+    SCOPED_TRACE(testing::Message() << c.side << " " << c.layers << " " << c.tilesets);
     tmx::MemorySource src;
-    src.files["sub/dir/tiles.tsx"] = fixtureText("tiles.tsx");
-    std::string text = fixtureText(c.file);
-    size_t at = text.find(c.from);
-    ASSERT_NE(at, std::string::npos);
-    text.replace(at, std::strlen(c.from), c.to);
-    src.files["sub/dir/m.tmx"] = text;
-    tmx::LoadResult r = tmx::load(src, "sub/dir/m.tmx");
+    src.files["m.tmx"] = mapWith(c.side, c.layers, c.tilesets);
+    tmx::LoadResult r = tmx::load(src, "m.tmx");
+    if (!*c.error) {
+      ASSERT_TRUE(r.ok()) << r.error;
+      EXPECT_EQ(r.map->layers.size(), size_t(c.layers));
+      EXPECT_EQ(r.map->layers.back().tile(0, 0)->tileset, r.map->tilesets.back().get());
+      continue;
+    }
     EXPECT_FALSE(r.ok());
-    EXPECT_EQ(r.error.find(std::string("sub/dir/") + c.error), 0u) << r.error;
+    EXPECT_EQ(r.error, c.error);
   }
+}
+
+// A compressed layer that inflates far past its size is refused as soon as
+// it passes the layer's size, without inflating the rest.
+TEST(MalformedMaps, InflatingStopsAtTheLayersSize) {
+  std::vector<uint8_t> zeros(64u << 20, 0); // 64 MB of empty cells for a 5 x 4 layer
+  uLongf packedSize = compressBound(uLong(zeros.size()));
+  std::vector<uint8_t> packed(packedSize);
+  ASSERT_EQ(compress2(packed.data(), &packedSize, zeros.data(), uLong(zeros.size()), 9), Z_OK);
+  packed.resize(packedSize);
+  zeros = {};
+  static const char* symbols = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string b64;
+  for (size_t i = 0; i < packed.size(); i += 3) {
+    uint32_t group = uint32_t(packed[i]) << 16;
+    if (i + 1 < packed.size()) group |= uint32_t(packed[i + 1]) << 8;
+    if (i + 2 < packed.size()) group |= packed[i + 2];
+    b64 += symbols[group >> 18 & 63];
+    b64 += symbols[group >> 12 & 63];
+    b64 += i + 1 < packed.size() ? symbols[group >> 6 & 63] : '=';
+    b64 += i + 2 < packed.size() ? symbols[group & 63] : '=';
+  }
+  tmx::MemorySource src;
+  src.files["tiles.tsx"] = fixtureText("tiles.tsx");
+  std::string text = fixtureText("zlib.tmx");
+  replaceOnce(text, "eJxjZGBgYAJiZiBmAWJWIGZjgAAOBoYGdgYGBxCbE6LuAReQZmRgUGCCqmGGYAEWiDgDAFC8Ahg=", b64);
+  src.files["m.tmx"] = text;
+  tmx::LoadResult r = tmx::load(src, "m.tmx");
+  EXPECT_EQ(r.error, "m.tmx: layer \"Ground\": compressed data holds more than width x height tiles");
 }
 
 TEST(MalformedMaps, AMapPathLeavingTheTreeIsRefused) {
