@@ -1,5 +1,7 @@
 #include "data.h"
 
+#include "game.h"
+
 #include "platform/files.h"
 #include "platform/platform.h"
 
@@ -18,12 +20,11 @@ std::string npc(std::string_view name) { return std::string(NPC_PREFIX) + std::s
 
 std::string achievement(std::string_view id) { return std::string(ACHIEVEMENT_PREFIX) + std::string(id); }
 
-std::string tutorial(int world, std::string_view floor, int stage) {
-  return std::string(TUTORIAL_PREFIX) + std::to_string(world) + "-" + std::string(floor) + "-" +
-         std::to_string(stage);
+std::string tutorial(int world, FloorKey floor, int stage) {
+  return std::string(TUTORIAL_PREFIX) + stageAddress(world, floor, stage);
 }
 
-std::string tutorial(int world, int floor, int stage) { return tutorial(world, floorText(floor), stage); }
+std::string tutorial(int world, int floor, int stage) { return tutorial(world, FloorKey{floor}, stage); }
 
 std::string magicdoor(int world, std::string_view floor) {
   return std::string(MAGICDOOR_PREFIX) + std::to_string(world) + "-" + std::string(floor);

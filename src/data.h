@@ -14,6 +14,8 @@ namespace platform {
 class SaveFolder;
 }
 
+struct FloorKey;
+
 // The save flags, named in one place. Callers use these, not literals.
 namespace saveflag {
 
@@ -46,7 +48,8 @@ inline constexpr std::string_view MAGICDOOR_PREFIX = "magicdoor-";
 // Floors are numbers or "special"; both forms are accepted as text.
 std::string npc(std::string_view name);
 std::string achievement(std::string_view id);
-std::string tutorial(int world, std::string_view floor, int stage);
+// The stage address comes from stageAddress, so flags and texts agree.
+std::string tutorial(int world, FloorKey floor, int stage);
 std::string tutorial(int world, int floor, int stage);
 std::string magicdoor(int world, std::string_view floor);
 std::string magicdoor(int world, int floor);

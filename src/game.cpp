@@ -47,6 +47,11 @@ int GET_S(double w, double h) {
   return s < 1 ? 1 : static_cast<int>(s);
 }
 
+std::string stageAddress(int world, FloorKey floor, int stage) {
+  const std::string f = floor.isSpecial() ? "special" : std::to_string(floor.number);
+  return std::to_string(world) + "-" + f + "-" + std::to_string(stage);
+}
+
 bool ISINSIDE(const Point& a, const Rect& b) {
   return a.x > b.x && a.x < b.x + b.w && a.y > b.y && a.y < b.y + b.h;
 }

@@ -58,6 +58,10 @@ struct FloorKey {
   auto operator<=>(const FloorKey&) const = default;
 };
 
+// A stage's address as texts and save flags write it: world, floor and stage
+// joined by hyphens, "1-1-1", or "1-special-1" on a secret floor.
+std::string stageAddress(int world, FloorKey floor, int stage);
+
 struct FloorProgress {
   int completed = 0;
   int stages = 0;

@@ -2,24 +2,16 @@
 
 #include "data.h"
 #include "game.h"
+#include "locale.h"
 #include "platform/audio.h"
 #include "platform/platform.h"
 #include "sfx.h"
 
-namespace {
+void applyLanguage(const std::string& id) { Locale.set(id); }
 
-std::string& appliedLanguage() {
-  static std::string id;
-  return id;
-}
+const std::string& languageApplied() { return Locale.curr; }
 
-} // namespace
-
-void applyLanguage(const std::string& id) { appliedLanguage() = id; }
-
-const std::string& languageApplied() { return appliedLanguage(); }
-
-bool isKnownLanguage(std::string_view id) { return id == "en" || id == "pt" || id == "qz"; }
+bool isKnownLanguage(std::string_view id) { return Locale.hasTable(id); }
 
 bool Options::isMobile() {
   if (!platform::isSet()) return false;

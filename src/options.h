@@ -8,12 +8,11 @@
 #include <string>
 #include <string_view>
 
-// Hands a language id to the locale. Until the locale exists the id is only
-// checked and kept (see languageApplied()).
+// Makes a language current in the locale.
 void applyLanguage(const std::string& id);
-// The id last handed over by applyLanguage.
+// The locale's current language.
 const std::string& languageApplied();
-// Whether a language has a string table: "en", "pt" or "qz".
+// Whether the locale has a string table for the id.
 bool isKnownLanguage(std::string_view id);
 
 class Options : public SettingsSeam {

@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include "data.h"
+#include "locale.h"
 #include "sfx.h"
 #include "sound_env.h"
 
@@ -75,7 +76,12 @@ TEST(Settings, LanguageDefaultsByOsAndFallsBackForUnknownIds) {
     Options options;
     EXPECT_EQ(options.language, c.applied);
     EXPECT_EQ(languageApplied(), c.applied);
+    EXPECT_EQ(Locale.curr, c.applied);
+    if (std::string(c.applied) == "pt") {
+      EXPECT_EQ(STR("Play"), "Jogar");
+    }
   }
+  Locale.set("en");
 }
 
 TEST(Settings, ScreenModeIsAlwaysFullscreenOnPhones) {

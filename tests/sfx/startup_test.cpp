@@ -3,6 +3,7 @@
 #include "data.h"
 #include "game.h"
 #include "lib/savestore.h"
+#include "locale.h"
 #include "options.h"
 #include "platform/headless/recording_graphics.h"
 #include "sfx.h"
@@ -41,6 +42,7 @@ TEST(GameServices, StartUpLoadsSoundsThenAppliesTheSavedSettings) {
   ASSERT_NE(options, nullptr);
   EXPECT_EQ(options->audio, "nomusic");
   EXPECT_EQ(languageApplied(), "pt");
+  EXPECT_EQ(STR("Play"), "Jogar");
   EXPECT_DOUBLE_EQ(SFX.currmusicvolume, 0);
   EXPECT_DOUBLE_EQ(SFX.intro->volume(), 0);
   EXPECT_DOUBLE_EQ(env.audio->masterVolume(), 1);
@@ -53,6 +55,7 @@ TEST(GameServices, StartUpLoadsSoundsThenAppliesTheSavedSettings) {
   EXPECT_TRUE(SFX.music->isPlaying());
   EXPECT_NEAR(SFX.channel(SFX.music)->t, 0.5, 1e-9);
   resetShell();
+  Locale.set("en");
 }
 
 } // namespace

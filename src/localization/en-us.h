@@ -1,0 +1,12 @@
+// The English string table.
+#pragma once
+
+#include "localization/stringtable.h"
+
+namespace localization {
+
+// Built on first use and never changed, so references into it hold for the
+// whole run.
+const StringTable& enUs();
+
+} // namespace localization

@@ -1,0 +1,12 @@
+// The Brazilian Portuguese string table.
+#pragma once
+
+#include "localization/stringtable.h"
+
+namespace localization {
+
+// Built on first use and never changed, so references into it hold for the
+// whole run.
+const StringTable& ptBr();
+
+} // namespace localization
