@@ -1,9 +1,9 @@
 #include "agents/character.h"
 
-#include "agents/emitter.h"
 #include "boards/board.h"
 #include "boards/dump.h"
-#include "boards/gameboard.h"
+#include "boards/emitter.h"
+#include "boards/makers.h"
 #include "boards/stagecontext.h"
 #include "platform/gfx.h"
 #include "platform/platform.h"
@@ -88,10 +88,6 @@ Character::Result Character::make(const std::string& sprite, int x, int y, Board
   c->state = std::make_shared<IdleState>(*c);
   return {std::move(c), ""};
 }
-
-Character::Character(const Character& other)
-    : Piece(other), sprite(other.sprite), isGirl(other.isGirl), foot(other.foot), idleImage(other.idleImage),
-      animations(other.animations), emitter(other.emitter ? other.emitter->clone() : nullptr) {}
 
 anim::Animation& Character::currentAnimation() {
   const size_t d = size_t(dir);
@@ -203,12 +199,12 @@ void Character::dumpOwn(Dump& d) const {
       list += anim(a) + " ";
   }
   list += anim(animations.lying);
-  d.field("animations", list).field("emitter", emitter != nullptr);
+  d.field("animations", list);
 }
 
 Made makeHero(const MakeArgs& args) {
   Character::Result r = Character::make(args.name, args.x, args.y, args.board);
-  if (!r.hero) return {PieceId(), false, r.error};
+  if (!r.hero) return MakeError{r.error};
   r.hero->jumpSound = args.text;
-  return {args.board.addObject(std::move(r.hero)), false, ""};
+  return args.board.addObject(std::move(r.hero));
 }

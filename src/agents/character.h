@@ -3,15 +3,13 @@
 // lands on it, runs into the other hero, and turns into particles.
 #pragma once
 
+#include "boards/makers.h"
 #include "boards/piece.h"
 #include "lib/anim.h"
 
 #include <array>
 #include <memory>
 #include <string>
-
-struct MakeArgs;
-struct Made;
 
 enum class Foot : uint8_t { right, left };
 
@@ -50,7 +48,6 @@ public:
   Foot foot = Foot::right;
   std::shared_ptr<const platform::gfx::Image> idleImage;
   Animations animations;
-  std::shared_ptr<Emitter> emitter;
 
   anim::Animation& idleAnimation(Dir d) { return animations.idle[size_t(d)]; }
   // The animation the current state shows, with its sheet.
@@ -65,7 +62,7 @@ public:
 
 protected:
   Character() = default;
-  Character(const Character& other);
+  Character(const Character&) = default;
   std::unique_ptr<Piece> cloneImpl() const override { return std::unique_ptr<Piece>(new Character(*this)); }
   void dumpOwn(Dump& d) const override;
 

@@ -78,7 +78,7 @@ void Hat::setState(StateName name) {
 }
 
 void Hat::update(double dt) {
-  StatePtr running = state;
+  StatePtr running = state.share();
   if (!running) return;
   if (running->hasUpdate()) running->update(*this, dt);
   if (state && state->done) state = nullptr;

@@ -22,7 +22,7 @@ void CollGrid::set(int x, int y, std::optional<int> value) {
 
 Board::Board(std::shared_ptr<const BoardMap> m) : Board(std::move(m), game.random) {}
 
-Board::Board(std::shared_ptr<const BoardMap> m, Random& random) : map(std::move(m)), nullStage_(random) {}
+Board::Board(std::shared_ptr<const BoardMap> m, Random& random) : nullStage_(random) { map = std::move(m); }
 
 Board::~Board() = default;
 
@@ -201,16 +201,7 @@ void Board::draw(std::optional<DrawLayer> pass) {
 
 std::unique_ptr<Board> Board::clone(StageContext& owner) const {
   auto copy = std::make_unique<Board>(map, nullStage_.source());
-  copy->cam = cam;
-  copy->tint = tint;
-  copy->characters = characters;
-  copy->collGrid = collGrid;
-  copy->stageFields = stageFields;
-  copy->fluxMaker = fluxMaker;
-  copy->objects_ = objects_;
-  copy->layers_ = layers_;
-  copy->layerobjs_ = layerobjs_;
-  copy->drawScale_ = drawScale_;
+  static_cast<BoardValues&>(*copy) = *this;
   copy->stage_ = &owner;
   copy->arena_.reserve(arena_.size());
   for (const Entry& e : arena_) {

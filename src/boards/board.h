@@ -72,17 +72,10 @@ struct Collision {
   std::optional<PieceId> blocker() const { return kind == Kind::Piece ? std::optional(piece) : std::nullopt; }
 };
 
-class Board {
-public:
-  // `map` may be null (a board drawn without tiles). Until a stage is
-  // attached the board answers its pieces with its own NullStage, drawing
-  // from `random` (the game's source when not given).
-  explicit Board(std::shared_ptr<const BoardMap> map);
-  Board(std::shared_ptr<const BoardMap> map, Random& random);
-  Board(const Board&) = delete;
-  Board& operator=(const Board&) = delete;
-  ~Board();
-
+// Everything a board's clone copies as it stands, in one struct copied as a
+// whole: a field added here cannot be left out of the copy. The arena (its
+// pieces cloned) and the stage (the copy's owner) are the board's own.
+struct BoardValues {
   std::shared_ptr<const BoardMap> map;
   BoardCam cam;
   // Brightness of the map and pieces, 0 to 255; never changed.
@@ -95,6 +88,24 @@ public:
   // Makes the appear and vanish pieces of a teleport; stateless, so copies
   // of the board share it.
   std::shared_ptr<const FluxMaker> fluxMaker;
+
+protected:
+  std::vector<PieceId> objects_;
+  std::map<int, std::vector<PieceId>> layers_;
+  std::map<int, std::vector<PieceId>> layerobjs_;
+  double drawScale_ = 1;
+};
+
+class Board : public BoardValues {
+public:
+  // `map` may be null (a board drawn without tiles). Until a stage is
+  // attached the board answers its pieces with its own NullStage, drawing
+  // from `random` (the game's source when not given).
+  explicit Board(std::shared_ptr<const BoardMap> map);
+  Board(std::shared_ptr<const BoardMap> map, Random& random);
+  Board(const Board&) = delete;
+  Board& operator=(const Board&) = delete;
+  ~Board();
 
   const std::vector<PieceId>& objects() const { return objects_; }
   // Layer number to its pieces in the order added; a list stays once made.
@@ -182,12 +193,8 @@ private:
   void putOn(PieceId id);
 
   std::vector<Entry> arena_;
-  std::vector<PieceId> objects_;
-  std::map<int, std::vector<PieceId>> layers_;
-  std::map<int, std::vector<PieceId>> layerobjs_;
   NullStage nullStage_;
   StageContext* stage_ = &nullStage_;
-  double drawScale_ = 1;
   // Index of the next piece of the running update pass, or none.
   std::optional<size_t> cursor_;
 };

@@ -1,6 +1,5 @@
 #include "boards/gameboard.h"
 
-#include "agents/character.h"
 #include "boards/stagemap.h"
 #include "lib/tmx/reader.h"
 #include "platform/files.h"
@@ -43,25 +42,27 @@ Made callSlot(const Makers& makers, Slot slot, const MakeArgs& args, const std::
     throw Stop{{file, std::pair(args.x, args.y), property,
                 std::string("no piece of this kind yet (maker slot '") + slotName(slot) + "' is empty)"}};
   Made made = maker(args);
-  if (!made.error.empty()) throw Stop{{file, std::pair(args.x, args.y), property, made.error}};
+  if (const MakeError* e = std::get_if<MakeError>(&made))
+    throw Stop{{file, std::pair(args.x, args.y), property, e->text}};
   return made;
 }
 
 const char* const RACES[] = {"zombie", "slime", "fleye", "gemeater"};
 
 Made makeKind(Board& board, const Makers& makers, const std::string& type, int x, int y,
-              std::optional<int> index) {
+              std::optional<int> index, const tmx::Properties& cell = {}) {
   const std::string& file = board.stageFields.mapPath;
   if (type == "vexlin") {
     MakeArgs boss{board, x, y};
     boss.number = index.value_or(1);
     Made made = callSlot(makers, Slot::boss, boss, file, type);
-    if (made.piece.isNone()) return made;
+    const PieceId* vexlin = std::get_if<PieceId>(&made);
+    if (!vexlin) return made;
     const int around[4][2] = {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}};
     for (const auto& c : around) {
       if (board.collGrid.at(c[0], c[1]) != std::optional<int>(0)) continue;
       MakeArgs t{board, c[0], c[1]};
-      t.other = made.piece;
+      t.other = *vexlin;
       t.flag = true;
       callSlot(makers, Slot::trigger, t, file, type);
     }
@@ -97,6 +98,7 @@ Made makeKind(Board& board, const Makers& makers, const std::string& type, int x
   for (const char* race : RACES) {
     if (type != race) continue;
     MakeArgs m{board, x, y};
+    m.properties = cell;
     m.name = type;
     m.number = x + y * (board.map ? board.map->width() : 0);
     return callSlot(makers, Slot::monster, m, file, type);
@@ -113,6 +115,12 @@ struct Build {
   int world;
   std::vector<PieceId> npcs; // made in the first pass, in order
 
+  // Arguments for a piece of the cell (x, y) with the cell's properties.
+  MakeArgs at(int x, int y, const tmx::Properties& p) {
+    MakeArgs a{board, x, y};
+    a.properties = p;
+    return a;
+  }
   Made call(Slot slot, MakeArgs args, const char* property) {
     return callSlot(makers, slot, args, map.path, property);
   }
@@ -126,23 +134,24 @@ using Handler = void (*)(Build&, int x, int y, const tmx::Properties&);
 void onCore(Build& b, int x, int y, const tmx::Properties& p) {
   const std::string v = valueText(*p.get("core"));
   if (v == "start" || v == "start2") {
-    MakeArgs hero{b.board, x, y};
+    MakeArgs hero = b.at(x, y, p);
     hero.name = v == "start" ? "tim" : "jess";
     hero.text = v == "start" ? "jumptim" : "jumpjessica";
     Made m = b.call(Slot::hero, hero, "core");
-    if (m.piece.isNone()) return;
+    const PieceId* made = std::get_if<PieceId>(&m);
+    if (!made) return;
     // A second start would take over as the controlled hero; the lint
     // forbids it.
-    if (v == "start") b.board.stageFields.character = m.piece;
-    b.board.characters.push_back(m.piece);
+    if (v == "start") b.board.stageFields.character = *made;
+    b.board.characters.push_back(*made);
   } else if (v == "end") {
-    b.call(Slot::exit, MakeArgs{b.board, x, y}, "core");
+    b.call(Slot::exit, b.at(x, y, p), "core");
     MakeArgs arrow{b.board, x, y + 1};
     arrow.dir = Dir::down;
     b.call(Slot::exitArrow, arrow, "core");
   } else if (v == "end_door") {
     b.board.collGrid.set(x, y, 0);
-    MakeArgs door{b.board, x, y};
+    MakeArgs door = b.at(x, y, p);
     door.number = b.world;
     b.call(Slot::exitDoor, door, "core");
     MakeArgs arrow{b.board, x, y - 1};
@@ -154,7 +163,7 @@ void onCore(Build& b, int x, int y, const tmx::Properties& p) {
 }
 
 void onGem(Build& b, int x, int y, const tmx::Properties& p) {
-  MakeArgs a{b.board, x, y};
+  MakeArgs a = b.at(x, y, p);
   a.number = valueNumber(p.get("gem"));
   a.name = valueText(*p.get("gem"));
   b.call(Slot::pickup, a, "gem");
@@ -163,30 +172,28 @@ void onGem(Build& b, int x, int y, const tmx::Properties& p) {
 void onConversation(Build& b, int x, int y, const tmx::Properties& p) {
   std::string sprite = p.present("npc") ? valueText(*p.get("npc")) : "vexlin";
   if (b.options.conversationDone && sprite != "jess") return;
-  MakeArgs a{b.board, x, y};
+  MakeArgs a = b.at(x, y, p);
   a.name = valueText(*p.get("conversation"));
   a.text = sprite;
   Made m = b.call(Slot::npc, a, "conversation");
   // One met before does not come into being and gets no triggers.
-  if (!m.declined && !m.piece.isNone()) b.npcs.push_back(m.piece);
+  if (const PieceId* npc = std::get_if<PieceId>(&m)) b.npcs.push_back(*npc);
 }
 
 void onMonster(Build& b, int x, int y, const tmx::Properties& p) {
   const std::string kind = valueText(*p.get("monster"));
   try {
-    makeKind(b.board, b.makers, kind, x, y, std::nullopt);
+    makeKind(b.board, b.makers, kind, x, y, std::nullopt, p);
   } catch (Stop& s) {
     s.error.property = "monster";
     throw;
   }
 }
 
-void onJar(Build& b, int x, int y, const tmx::Properties&) {
-  b.call(Slot::jar, MakeArgs{b.board, x, y}, "jar");
-}
+void onJar(Build& b, int x, int y, const tmx::Properties& p) { b.call(Slot::jar, b.at(x, y, p), "jar"); }
 
 void onEffect(Build& b, int x, int y, const tmx::Properties& p) {
-  MakeArgs a{b.board, x, y};
+  MakeArgs a = b.at(x, y, p);
   a.name = valueText(*p.get("effect"));
   a.number = valueNumber(p.get("id"));
   if (const tmx::PropertyValue* id = p.get("id")) a.text = valueText(*id);
@@ -194,14 +201,14 @@ void onEffect(Build& b, int x, int y, const tmx::Properties& p) {
 }
 
 void onTreadmill(Build& b, int x, int y, const tmx::Properties& p) {
-  MakeArgs a{b.board, x, y};
+  MakeArgs a = b.at(x, y, p);
   a.name = valueText(*p.get("treadmill"));
   b.call(Slot::belt, a, "treadmill");
 }
 
 template <Slot S> void device(Build& b, int x, int y, const tmx::Properties& p, const char* property) {
   if (S == Slot::lever) b.board.collGrid.set(x, y, 0);
-  MakeArgs a{b.board, x, y};
+  MakeArgs a = b.at(x, y, p);
   a.number = valueNumber(p.get(property));
   a.name = valueText(*p.get(property));
   b.call(S, a, property);
@@ -217,12 +224,10 @@ void onConjuration(Build& b, int x, int y, const tmx::Properties& p) {
   b.board.stageFields.conjurations.push_back({x, y, valueText(*p.get("conjuration"))});
 }
 
-void onBase(Build& b, int x, int y, const tmx::Properties&) {
-  b.call(Slot::base, MakeArgs{b.board, x, y}, "base");
-}
+void onBase(Build& b, int x, int y, const tmx::Properties& p) { b.call(Slot::base, b.at(x, y, p), "base"); }
 
-void onTeleporter(Build& b, int x, int y, const tmx::Properties&) {
-  b.call(Slot::teleporter, MakeArgs{b.board, x, y}, "teleporter");
+void onTeleporter(Build& b, int x, int y, const tmx::Properties& p) {
+  b.call(Slot::teleporter, b.at(x, y, p), "teleporter");
 }
 
 // The order in which one cell's properties make their pieces.
@@ -254,7 +259,7 @@ void keyPass(Build& b, const tmx::Layer& events) {
       MakeArgs lock{b.board, x, y};
       lock.other = exit;
       b.call(Slot::lockExit, lock, "key");
-      MakeArgs key{b.board, x, y};
+      MakeArgs key = b.at(x, y, t.properties());
       key.number = 6;
       b.call(Slot::pickup, key, "key");
     }
@@ -323,38 +328,13 @@ void wallPass(Build& b, const tmx::Layer& ground) {
   });
 }
 
-Made makeWall(const MakeArgs& a) {
-  auto wall = std::make_unique<Wall>(a.x, a.y, *a.neighbourhood, a.board.stageFields.wallAtlas);
-  return {a.board.addObject(std::move(wall)), false, ""};
-}
-
-Makers buildGameMakers() {
-  Makers m;
-  m[Slot::hero] = makeHero;
-  m[Slot::wall] = makeWall;
-  return m;
-}
-
 } // namespace
-
-const char* slotName(Slot s) {
-  static const char* const NAMES[SLOT_COUNT] = {"hero",   "exit",    "exitDoor", "exitArrow",  "lockExit",
-                                                "pickup", "npc",     "trigger",  "boss",       "monster",
-                                                "jar",    "emitter", "belt",     "lever",      "gate",
-                                                "hatch",  "button",  "base",     "teleporter", "wall"};
-  return NAMES[size_t(s)];
-}
 
 std::string StageError::text() const {
   std::string out = file + ": ";
   if (cell) out += "cell (" + std::to_string(cell->first) + ", " + std::to_string(cell->second) + "): ";
   if (!property.empty()) out += property + ": ";
   return out + message;
-}
-
-const Makers& gameMakers() {
-  static const Makers table = buildGameMakers();
-  return table;
 }
 
 std::string stageFile(const platform::AssetTree& assets, int world, const std::string& floor, int stage,
@@ -425,7 +405,9 @@ MakeResult make(Board& board, const std::string& type, int x, int y, std::option
     return {PieceId(),
             StageError{board.stageFields.mapPath, std::pair(x, y), type, "make is not attached yet"}};
   try {
-    return {makeKind(board, *board.stageFields.makers, type, x, y, index).piece, std::nullopt};
+    Made made = makeKind(board, *board.stageFields.makers, type, x, y, index);
+    const PieceId* piece = std::get_if<PieceId>(&made);
+    return {piece ? *piece : PieceId(), std::nullopt};
   } catch (const Stop& s) {
     return {PieceId(), s.error};
   }

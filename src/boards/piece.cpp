@@ -1,6 +1,7 @@
 #include "boards/piece.h"
 
 #include "boards/dump.h"
+#include "boards/emitter.h"
 
 #include <cassert>
 #include <typeinfo>
@@ -68,6 +69,9 @@ const char* dirName(Dir d) {
   }
   return "";
 }
+
+// Out of line: copying the emitter needs its whole type.
+Piece::Piece(const Piece&) = default;
 
 void Piece::require([[maybe_unused]] Hook h) const { assert(has(h) && "hook called outside the kind's set"); }
 
@@ -162,7 +166,7 @@ SheetFrame Piece::getFrame() {
 }
 
 void Piece::updateState(double dt) {
-  StatePtr running = state;
+  StatePtr running = state.share();
   if (!running) return;
   if (running->hasUpdate()) running->update(*this, dt);
   if (state == running && running->ended) state = restState();
@@ -174,7 +178,6 @@ std::unique_ptr<Piece> Piece::clone() const {
   std::unique_ptr<Piece> copy = cloneImpl();
   // A kind that forgot its own cloneImpl would come back as another type.
   assert(copy && typeid(*copy) == typeid(*this));
-  if (state) copy->state = state->clone();
   return copy;
 }
 
@@ -198,7 +201,8 @@ std::string Piece::dump() const {
       .field("jumpSound", jumpSound)
       .field("walkSound", walkSound)
       .field("pushSound", pushSound)
-      .raw("state", state ? state->dump() : "-");
+      .raw("state", state ? state->dump() : "-")
+      .raw("emitter", emitter ? "{" + emitter->dump() + "}" : "-");
   dumpOwn(d);
   return d.text();
 }

@@ -7,11 +7,14 @@
 // The public hook calls are fixed; a kind overrides the matching do* function.
 // Calling a hook the kind does not list is a debug assertion.
 //
-// Pieces live in their board's arena and name each other by PieceId. A kind
-// overrides cloneImpl (a plain copy of itself), dumpOwn and ownRefs.
+// Pieces live in their board's arena and name each other by PieceId. What a
+// piece owns (its state, its emitter) sits in value holders, so a kind's
+// defaulted copy is a deep copy. A kind overrides cloneImpl (a plain copy of
+// itself), dumpOwn and ownRefs.
 #pragma once
 
 #include "boards/continuation.h"
+#include "boards/owned.h"
 #include "boards/pieceid.h"
 #include "lib/anim.h"
 #include "states/piecestate.h"
@@ -27,7 +30,7 @@ class Image;
 }
 class Board;
 class Dump;
-class Emitter; // particle emitter a piece carries (agents/emitter)
+class Emitter; // particle emitter a piece carries (boards/emitter)
 
 // Kinds of piece, named as the game names them; `none` for the sparkle and
 // the end figure, which have no type.
@@ -130,7 +133,7 @@ private:
 class Piece {
 public:
   Piece() = default;
-  Piece(const Piece&) = default;
+  Piece(const Piece&);
   Piece& operator=(const Piece&) = delete;
   virtual ~Piece() = default;
 
@@ -146,7 +149,9 @@ public:
   double layerOffset = 0;
   // Closes the cell: getColl reports the piece.
   bool block = false;
-  StatePtr state;
+  Owned<PieceState> state;
+  // The particles the piece turned into, or none.
+  Owned<Emitter> emitter;
   bool visible = true;
   Dir dir = Dir::down;
   // Drawing offset in board pixels.
@@ -223,7 +228,7 @@ public:
   // Making it may set up the piece (the hero's idle animation restarts).
   virtual StatePtr restState();
 
-  // A copy of the same dynamic type with its state cloned; same id, same
+  // A copy of the same dynamic type, its owned objects cloned; same id, same
   // board until the board's clone re-points it.
   std::unique_ptr<Piece> clone() const;
   std::string dump() const;

@@ -29,7 +29,7 @@ TEST(StatesClone, ACopyInMidCoursePlaysOnAlikeAndReportsToItsOwnStage) {
   PieceId hat = b.addObject(std::make_unique<Hat>(5, 5, StateName::flying));
 
   Character& t = *b.as<Character>(tim);
-  std::static_pointer_cast<IdleState>(t.state)->segment = 2; // "letter"
+  std::static_pointer_cast<IdleState>(t.state.share())->segment = 2; // "letter"
   t.idleAnimation(t.dir).gotoFrame(12);
   b.piece(pusher).state = std::make_shared<PushState>(
       b.piece(pusher), jar, 4, 1, ReportDeath{DeathMode::acid}, ReportDeath{DeathMode::eaten});

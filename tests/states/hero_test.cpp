@@ -34,7 +34,9 @@ struct IdleFixture : ::testing::Test {
   PieceId jess = env.hero("jess", 3, 1);
   Character& t = heroOf(env, tim);
   Character& j = heroOf(env, jess);
-  std::shared_ptr<IdleState> idle(Character& h) { return std::dynamic_pointer_cast<IdleState>(h.state); }
+  std::shared_ptr<IdleState> idle(Character& h) {
+    return std::dynamic_pointer_cast<IdleState>(h.state.share());
+  }
 };
 
 TEST_F(IdleFixture, TheWeightsPickTheFirstRowWhoseRunningSumExceedsR) {
@@ -148,11 +150,14 @@ TEST(HeroMake, TheStageMakerSetsTheJumpSound) {
   args.name = "jess";
   args.text = "jumpjessica";
   Made m = makeHero(args);
-  ASSERT_TRUE(m.error.empty()) << m.error;
-  EXPECT_TRUE(env.board->isOnBoard(m.piece));
-  EXPECT_EQ(env.board->piece(m.piece).jumpSound, "jumpjessica");
+  ASSERT_TRUE(std::holds_alternative<PieceId>(m));
+  const PieceId made = std::get<PieceId>(m);
+  EXPECT_TRUE(env.board->isOnBoard(made));
+  EXPECT_EQ(env.board->piece(made).jumpSound, "jumpjessica");
   args.name = "nobody";
-  EXPECT_NE(makeHero(args).error.find("assets/sprites/nobody.png"), std::string::npos);
+  Made refused = makeHero(args);
+  ASSERT_TRUE(std::holds_alternative<MakeError>(refused));
+  EXPECT_NE(std::get<MakeError>(refused).text.find("assets/sprites/nobody.png"), std::string::npos);
   EXPECT_EQ(gameMakers()[Slot::hero], &makeHero);
 }
 
@@ -258,8 +263,8 @@ TEST(HeroHooks, HeroIntoHeroKnocksBothOutAndReportsOneSuicideAtTheEnd) {
   EXPECT_EQ(env.log, (Names{"look 2,2", "shake 1"}));
   EXPECT_EQ(t.state->name, StateName::expelling);
   EXPECT_EQ(j.state->name, StateName::expelling);
-  EXPECT_EQ(std::static_pointer_cast<ExpelledState>(t.state)->hdir, 1);
-  EXPECT_EQ(std::static_pointer_cast<ExpelledState>(j.state)->hdir, -1);
+  EXPECT_EQ(std::static_pointer_cast<ExpelledState>(t.state.share())->hdir, 1);
+  EXPECT_EQ(std::static_pointer_cast<ExpelledState>(j.state.share())->hdir, -1);
   EXPECT_EQ(env.sounds(), (Names{"play jumptim", "play jumpjessica"}));
   EXPECT_EQ(b.objects().back(), jess);
   env.frames(5, 0.1);

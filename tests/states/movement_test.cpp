@@ -80,7 +80,7 @@ TEST(MovementTiming, EveryStateEndsOnTheFirstUpdatePastItsDuration) {
       p.state = std::make_shared<ExpelledState>(p, 1, done);
       break;
     }
-    StatePtr s = p.state;
+    StatePtr s = p.state.share();
     double time = 0;
     for (int i = 0; i < int(c.dts.size()); ++i) {
       b.update(c.dts[size_t(i)]);
@@ -192,8 +192,8 @@ TEST(WalkEnd, TheRestStateIsInBeforeOnDoneAndOnDoneMayReplaceIt) {
       j, 5, 4, Seq{{ReportDeath{DeathMode::acid}, SetBareState{jar, StateName::waiting}}});
   env.frames(2, 0.2);
   EXPECT_EQ(seen, (Names{"idle / moving", "idle / idle"}));
-  EXPECT_NE(std::dynamic_pointer_cast<IdleState>(h.state), nullptr);
-  EXPECT_EQ(std::dynamic_pointer_cast<IdleState>(j.state), nullptr);
+  EXPECT_NE(std::dynamic_pointer_cast<IdleState>(h.state.share()), nullptr);
+  EXPECT_EQ(std::dynamic_pointer_cast<IdleState>(j.state.share()), nullptr);
   // The state installed by onDone is kept.
   EXPECT_EQ(j.state->name, StateName::waiting);
   EXPECT_EQ(h.x, 2);
@@ -294,7 +294,7 @@ TEST(TeleportEnd, StepThreeRunsInOrderWithOnDoneBeforeEnded) {
     f.env.stage.randoms.assign(20, 0.5);
     Piece& m = b.piece(f.mover);
     m.state = std::make_shared<TeleportState>(m, 5, 4, ReportDeath{DeathMode::acid});
-    auto st = std::static_pointer_cast<TeleportState>(m.state);
+    auto st = std::static_pointer_cast<TeleportState>(m.state.share());
     const std::string v = Dump::id(st->vanishing), a = Dump::id(st->appearing);
     Names atStart = {"leave gem by " + Dump::id(f.mover), "vanish " + Dump::id(f.mover) + " 1,1 16x16",
                      "appear " + Dump::id(f.mover) + " 5,4 16x16"};
@@ -325,7 +325,7 @@ TEST(TeleportEnd, BothFluxesBlockTheirCellsWhileTheyStand) {
   Board& b = *env.board;
   Piece& p = b.piece(env.plain("mover", 1, 1));
   p.state = std::make_shared<TeleportState>(p, 3, 3);
-  auto st = std::static_pointer_cast<TeleportState>(p.state);
+  auto st = std::static_pointer_cast<TeleportState>(p.state.share());
   env.frames(5, 0.1);
   EXPECT_EQ(b.getColl(1, 1).blocker(), std::optional(st->vanishing));
   EXPECT_EQ(b.getColl(3, 3).blocker(), std::optional(st->appearing));

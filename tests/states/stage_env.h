@@ -4,10 +4,10 @@
 // random numbers, and a few plain pieces that log their hooks.
 #pragma once
 
-#include "agents/emitter.h"
 #include "agents/flux.h"
 #include "boards/board.h"
 #include "boards/boardmap.h"
+#include "boards/emitter.h"
 #include "boards/nullstage.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/null_audio.h"
@@ -83,16 +83,18 @@ public:
   PieceId make(Board& board, PieceId shown, int x, int y, bool appearing, int w, int h) const override;
 };
 
-// Logs every call into a log its clones share.
+// Logs every call into a log its clones share; its own clock is its own.
 class RecordingEmitter : public Emitter {
 public:
   explicit RecordingEmitter(std::shared_ptr<Log> log) : log(std::move(log)) {}
   std::shared_ptr<Log> log;
   FrameSource fed;
+  double clock = 0;
   void update(double dt) override;
   void draw(double x, double y, double tint) override;
   std::shared_ptr<Emitter> clone() const override { return std::make_shared<RecordingEmitter>(*this); }
   void feed(const FrameSource& source) override;
+  std::string dump() const override;
 };
 
 class StageEnv {

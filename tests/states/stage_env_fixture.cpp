@@ -55,7 +55,11 @@ PieceId PlainFluxMaker::make(Board& board, PieceId shown, int x, int y, bool app
   return board.adopt(std::move(p));
 }
 
-void RecordingEmitter::update(double dt) { log->push_back("emitter update " + Dump::number(dt)); }
+void RecordingEmitter::update(double dt) {
+  clock += dt;
+  log->push_back("emitter update " + Dump::number(dt));
+}
+std::string RecordingEmitter::dump() const { return "clock=" + Dump::number(clock); }
 void RecordingEmitter::draw(double x, double y, double) {
   log->push_back("emitter draw " + Dump::number(x) + "," + Dump::number(y));
 }

@@ -132,6 +132,27 @@ TEST(Construction, AllFourteenPropertiesOnOneTileInTheirOrder) {
   EXPECT_EQ(r.board->stageFields.conjurations, (std::vector<Conjuration>{{2, 1, "jar"}}));
 }
 
+// A maker reads what it needs by name from its cell; a piece construction
+// places beside the cell (the exit's arrow) gets none.
+TEST(Construction, AMakerReadsItsCellsPropertiesByName) {
+  StageText s = stage(room(5, 4), {".....", ".SA..", ".....", "....."});
+  s.legend['A'] = {{"effect", "torch"}, {"id", "2"}, {"core", "end"}};
+  Makers makers = recordingMakers();
+  makers[Slot::emitter] = [](const MakeArgs& a) -> Made {
+    makeLog.push_back("emitter " + a.properties.text("effect").value_or("?") + " " +
+                      std::to_string(int(a.properties.number("id").value_or(-1))));
+    return Declined{};
+  };
+  makers[Slot::exitArrow] = [](const MakeArgs& a) -> Made {
+    makeLog.push_back("arrow " + std::to_string(a.properties.entries().size()));
+    return Declined{};
+  };
+  StageResult r = build(s, {}, makers);
+  ASSERT_TRUE(r.board) << r.error->text();
+  EXPECT_EQ(logOf("emitter"), Strings{"emitter torch 2"});
+  EXPECT_EQ(logOf("arrow"), Strings{"arrow 0"});
+}
+
 TEST(Construction, AGemAndAJarOnOneCellMakeThePickupFirst) {
   StageResult r = build(stage(room(4, 3), {"....", ".Sg.", "...."}));
   ASSERT_TRUE(r.board) << r.error->text();

@@ -86,15 +86,15 @@ template <Slot S> Made record(const MakeArgs& a) {
   if (a.flag) line << " flag";
   if (S == Slot::exitArrow) line << " dir=" << dirName(a.dir);
   makeLog.push_back(line.str());
-  if (S == Slot::lockExit) return {PieceId(), false, ""};
-  if (S == Slot::npc && a.name == "met") return {PieceId(), true, ""};
+  if (S == Slot::lockExit) return Declined{};
+  if (S == Slot::npc && a.name == "met") return Declined{};
   SlotKind k = kindOf(S);
   std::string label = std::string(slotName(S)) + "@" + std::to_string(a.x) + "," + std::to_string(a.y);
   auto piece = std::make_unique<RecordedPiece>(label, k.type, a.x, a.y, k.blocks, k.setup);
   PieceId id = a.board.addObject(std::move(piece));
   if (S == Slot::belt && a.name == "twice")
     a.board.addObject(std::make_unique<RecordedPiece>(label + "#2", k.type, a.x, a.y, k.blocks, k.setup));
-  return {id, false, ""};
+  return id;
 }
 
 Made recordWall(const MakeArgs& a) {

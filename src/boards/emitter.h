@@ -7,6 +7,7 @@
 #include "lib/anim.h"
 
 #include <memory>
+#include <string>
 
 namespace platform::gfx {
 class Image;
@@ -29,4 +30,6 @@ public:
   // Particles and clocks copied; nothing shared with the original.
   virtual std::shared_ptr<Emitter> clone() const = 0;
   virtual void feed(const FrameSource& source) = 0;
+  // Canonical text of what it holds; a copy's matches until they part.
+  virtual std::string dump() const = 0;
 };

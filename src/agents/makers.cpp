@@ -1,0 +1,26 @@
+// The game's maker table: the one place that names every kind of piece.
+#include "boards/makers.h"
+
+#include "agents/character.h"
+#include "boards/board.h"
+#include "wall.h"
+
+namespace {
+
+Made makeWall(const MakeArgs& a) {
+  return a.board.addObject(std::make_unique<Wall>(a.x, a.y, *a.neighbourhood, a.board.stageFields.wallAtlas));
+}
+
+Makers buildGameMakers() {
+  Makers m;
+  m[Slot::hero] = makeHero;
+  m[Slot::wall] = makeWall;
+  return m;
+}
+
+} // namespace
+
+const Makers& gameMakers() {
+  static const Makers table = buildGameMakers();
+  return table;
+}

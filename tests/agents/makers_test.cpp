@@ -1,0 +1,101 @@
+// Every kind the game's maker table makes copies itself whole: a board's
+// clone owns its own state, emitter, animation and completions, and the
+// original playing on leaves the copy as it was.
+#include "stage_env.h"
+
+#include "boards/dump.h"
+#include "boards/gameboard.h"
+#include "wall.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+// How to ask a slot for a piece of its kind on a small stage.
+struct Row {
+  Slot slot;
+  std::function<void(MakeArgs&)> fill;
+};
+
+const WallNeighbourhood& openAbove() {
+  static const WallNeighbourhood n = [] {
+    WallNeighbourhood w;
+    w.set(0, -1, true);
+    return w;
+  }();
+  return n;
+}
+
+const std::vector<Row>& rows() {
+  static const std::vector<Row> table = {
+      {Slot::hero,
+       [](MakeArgs& a) {
+         a.name = "tim";
+         a.text = "jumptim";
+       }},
+      {Slot::wall, [](MakeArgs& a) { a.neighbourhood = &openAbove(); }},
+  };
+  return table;
+}
+
+const Row* rowFor(Slot slot) {
+  for (const Row& r : rows())
+    if (r.slot == slot) return &r;
+  return nullptr;
+}
+
+TEST(MakersClone, EveryKindsCopyOwnsItsOwnObjects) {
+  for (size_t i = 0; i < SLOT_COUNT; ++i) {
+    const Slot slot = Slot(i);
+    Maker maker = gameMakers()[slot];
+    if (!maker) continue;
+    SCOPED_TRACE(slotName(slot));
+    const Row* row = rowFor(slot);
+    ASSERT_TRUE(row) << "a filled slot needs a row in this table";
+
+    StageEnv env;
+    env.stage.randoms.assign(1000, 0.5);
+    MakeArgs args{*env.board, 2, 2};
+    row->fill(args);
+    auto made = maker(args);
+    ASSERT_TRUE(std::holds_alternative<PieceId>(made)) << "the slot made no piece";
+    Piece& original = env.board->piece(std::get<PieceId>(made));
+    // What every piece may carry: particles, and a state with a completion.
+    auto log = std::make_shared<Log>();
+    original.emitter = std::make_shared<RecordingEmitter>(log);
+    if (!original.state) original.state = bareState(StateName::waiting);
+    original.state->onDone = Seq{{SetBareState{original.id, StateName::idle}, ReportDeath{DeathMode::acid}}};
+
+    RecStage copyStage(&env.log);
+    copyStage.randoms.assign(1000, 0.5);
+    std::unique_ptr<Board> copyBoard = env.board->clone(copyStage);
+    Piece& copy = copyBoard->piece(original.id);
+    ASSERT_EQ(copyBoard->dump(), env.board->dump());
+
+    EXPECT_NE(&copy, &original);
+    EXPECT_NE(copy.state.get(), original.state.get());
+    EXPECT_NE(&copy.state->onDone, &original.state->onDone);
+    EXPECT_NE(copy.emitter.get(), original.emitter.get());
+    if (original.has(Hook::GetAnimation)) {
+      const anim::Animation* mine = original.getAnimation().animation;
+      const anim::Animation* theirs = copy.getAnimation().animation;
+      EXPECT_TRUE(mine && theirs);
+      EXPECT_NE(mine, theirs);
+    }
+
+    // The original plays on, its owned objects too; the copy stays put.
+    const std::string atCopy = copyBoard->dump();
+    for (int f = 0; f < 30; ++f)
+      env.board->update(0.05);
+    original.emitter->update(0.25);
+    original.state->time += 1;
+    run(original.state->onDone, *env.board);
+    EXPECT_NE(env.board->dump(), atCopy);
+    EXPECT_EQ(copyBoard->dump(), atCopy);
+  }
+}
+
+} // namespace
