@@ -75,6 +75,7 @@ public:
   void setDownsampleLevel(double level) override;
   void setBloom(double t) override;
   void setGlitch(double m) override;
+  std::shared_ptr<platform::gfx::Shader> maskShader() const override { return maskEffect; }
 
   std::shared_ptr<const platform::gfx::Image> palette;
   std::shared_ptr<platform::gfx::Shader> paletteshader;

@@ -156,6 +156,11 @@ const std::vector<Entry>& entries() {
       {.path = "assets/sprites/hud/big/dpad.png", .kind = Sheet, .w = 78, .h = 81, .cols = 5, .rows = 1},
       {.path = "assets/shaders/wave.shader", .kind = Shader, .handWritten = true},
 
+      // The dark stage's light: rings 2, 3 and 4, each a filled disc.
+      {.path = "assets/sprites/circle.png", .kind = Image, .w = 32, .h = 32},
+      {.path = "assets/sprites/circle2.png", .kind = Image, .w = 48, .h = 48},
+      {.path = "assets/sprites/circle3.png", .kind = Image, .w = 64, .h = 64},
+
       // Stage maps and the shared tilesets they name (sizes as yet unchecked).
       {.path = "assets/worlds/*/*/map*.tmx", .kind = Map},
       {.path = "assets/worlds/tiles/*.tsx", .kind = Tileset},

@@ -10,7 +10,8 @@
 
 namespace platform::gfx {
 class Image;
-}
+class Shader;
+} // namespace platform::gfx
 namespace platform::audio {
 class Sound;
 }
@@ -30,6 +31,9 @@ public:
   virtual void setDownsampleLevel(double level) = 0;
   virtual void setBloom(double bloom) = 0;
   virtual void setGlitch(double glitch) = 0;
+  // Writes an image's opaque texels into the stencil; none when the
+  // pipeline has no such shader (masks then take the image's rectangle).
+  virtual std::shared_ptr<platform::gfx::Shader> maskShader() const { return nullptr; }
 };
 
 // The screen-space particle set, drawn over the objects layer.

@@ -1,5 +1,5 @@
 // The board side is copied by value for the checkpoint, so no board, piece,
-// state or camera type may hold a callable: completions are Continuations.
+// state, camera or darkness type may hold a callable: completions are Continuations.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,7 +18,9 @@ TEST(BoardSources, HoldNoStdFunction) {
     for (const auto& e : fs::recursive_directory_iterator(src / dir))
       if (e.is_regular_file()) files.push_back(e.path());
   }
-  for (const char* name : {"wall.h", "wall.cpp"})
+  for (const char* name :
+       {"wall.h", "wall.cpp", "screens/gamescreen/camera.h", "screens/gamescreen/camera.cpp",
+        "screens/gamescreen/darkness.h", "screens/gamescreen/darkness.cpp"})
     if (fs::exists(src / name)) files.push_back(src / name);
   if (fs::is_directory(src / "wall"))
     for (const auto& e : fs::recursive_directory_iterator(src / "wall"))
