@@ -79,6 +79,10 @@ public:
   virtual void baseDraw();
   virtual Reply baseTouch(PointerEvent event, const TouchRecord& info);
 
+  // A widget that acts while a finger is kept on it lets go: its screen is
+  // leaving. Nothing for most kinds.
+  virtual void onReleaseHolds() {}
+
   // Copies the kind's own state (not the base fields, not slots or hooks)
   // from an element of the same kind; see copyTreeState.
   virtual void copyStateFrom(const Element& other);

@@ -39,3 +39,8 @@ void GestureTracker::touchreleased(long long id, double, double) {
   // A listener may have started a new touch under this id.
   if (auto now = data.find(id); now != data.end() && now->second == record) data.erase(now);
 }
+
+std::shared_ptr<const TouchRecord> GestureTracker::record(long long id) const {
+  auto it = data.find(id);
+  return it == data.end() ? nullptr : it->second;
+}

@@ -19,8 +19,9 @@ struct TouchRecord {
   double dx = 0, dy = 0; // movement of the last recorded move (0 after a press)
 };
 
-// What a UI part answers to input; its owner acts on the word.
-enum class Reply { None, Retry, Giveup, Victory, Pressed, Released };
+// What a UI part answers to input; its owner acts on the word. Held: a touch
+// area is held after the event.
+enum class Reply { None, Retry, Giveup, Victory, Pressed, Released, Held };
 
 // Mouse and touch input as pointer events. Every event of one touch passes
 // the same record, so a listener that keeps it sees the later moves.
@@ -32,6 +33,7 @@ public:
   void touch(long long id, double x, double y) override;
   void touchmoved(long long id, double x, double y) override;
   void touchreleased(long long id, double x, double y) override;
+  std::shared_ptr<const TouchRecord> record(long long id) const override;
 
   // One record per touch id while the touch lasts.
   std::map<long long, std::shared_ptr<TouchRecord>> data;

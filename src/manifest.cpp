@@ -85,6 +85,23 @@ const std::vector<Entry>& entries() {
       // The menu's nine-slice frame.
       {.path = "assets/sprites/panel.png", .kind = Image, .w = 8, .h = 8},
 
+      // Menus: the envelope beside the selected entry, the line between phone
+      // entries. The text field's cursor.
+      {.path = "assets/sprites/intro/envelope.png", .kind = Image, .w = 9, .h = 7},
+      {.path = "assets/sprites/panel_separator.png", .kind = Image, .w = 1, .h = 1},
+      {.path = "assets/sprites/textfield_cursor.png", .kind = Image, .w = 1, .h = 9},
+
+      // The text button's nine slices: columns 3, 1, 3 wide, rows 2, 1, 3 high.
+      {.path = "assets/sprites/twitch/button/left_top.png", .kind = Image, .w = 3, .h = 2},
+      {.path = "assets/sprites/twitch/button/center_top.png", .kind = Image, .w = 1, .h = 2},
+      {.path = "assets/sprites/twitch/button/right_top.png", .kind = Image, .w = 3, .h = 2},
+      {.path = "assets/sprites/twitch/button/left_center.png", .kind = Image, .w = 3, .h = 1},
+      {.path = "assets/sprites/twitch/button/center_center.png", .kind = Image, .w = 1, .h = 1},
+      {.path = "assets/sprites/twitch/button/right_center.png", .kind = Image, .w = 3, .h = 1},
+      {.path = "assets/sprites/twitch/button/left_bottom.png", .kind = Image, .w = 3, .h = 3},
+      {.path = "assets/sprites/twitch/button/center_bottom.png", .kind = Image, .w = 1, .h = 3},
+      {.path = "assets/sprites/twitch/button/right_bottom.png", .kind = Image, .w = 3, .h = 3},
+
       // The heroes: four directions and a row of poses; idle rows face right,
       // down, up, left. The hat comes off tim.
       {.path = "assets/sprites/tim.png", .kind = Sheet, .w = 16, .h = 16, .cols = 4, .rows = 5},

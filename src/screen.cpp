@@ -4,6 +4,7 @@
 #include "random.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -118,6 +119,12 @@ void settleReplaced(Transition::Kind next) {
   }
 }
 
+void releaseHolds(Element& e) {
+  e.onReleaseHolds();
+  for (auto& c : std::vector<ElementPtr>(e.elements))
+    releaseHolds(*c);
+}
+
 void install(Transition::Mode mode, std::function<void()> onDone, const std::string& name) {
   auto kind = Transition::kindFromName(name);
   settleReplaced(kind);
@@ -135,6 +142,8 @@ void Screen::show(std::function<void()> onDone, const std::string& transition) {
 }
 
 void Screen::hide(std::function<void()> onDone, const std::string& transition) {
+  // A finger kept down while the screen leaves must not go on acting.
+  releaseHolds(*this);
   install(Transition::Mode::off, std::move(onDone), transition);
 }
 

@@ -16,6 +16,7 @@ namespace platform::audio {
 class Sound;
 }
 class Screen;
+struct TouchRecord;
 
 using Track = std::shared_ptr<platform::audio::Sound>;
 
@@ -66,6 +67,9 @@ public:
   virtual void touch(long long id, double x, double y) = 0;
   virtual void touchmoved(long long id, double x, double y) = 0;
   virtual void touchreleased(long long id, double x, double y) = 0;
+  // The record of a touch that is still down, or none. A widget holding a
+  // touch asks whether it lives, as a release can be lost on its way.
+  virtual std::shared_ptr<const TouchRecord> record(long long /*id*/) const { return nullptr; }
 };
 
 // The player's settings by name ("enabled", "disabled", a volume, a language).

@@ -1,3 +1,4 @@
+#include "elements/button.h"
 #include "elements/image.h"
 #include "elements/label.h"
 #include "elements/line.h"
@@ -5,6 +6,7 @@
 #include "elements/pattern.h"
 #include "elements/rectangle.h"
 #include "elements/sprite.h"
+#include "elements/toucharea.h"
 #include "widget_fixture.h"
 
 namespace {
@@ -143,6 +145,73 @@ TEST_F(WidgetTest, CopyBetweenDifferentShapesIsRefused) {
   b->setPos(3, 3);
   EXPECT_FALSE(copyTreeState(*b, *a));
   EXPECT_DOUBLE_EQ(b->x, 3);
+}
+
+// The stage HUD's controls: a character button whose frames show the hero,
+// a pause button and a d-pad arrow. Callbacks are set by the building code,
+// never copied.
+struct Controls {
+  ElementPtr root = std::make_shared<Element>();
+  std::shared_ptr<Button> hero, pause;
+  std::shared_ptr<TouchArea> up;
+
+  Controls(const std::string& name, std::vector<std::string>* log) {
+    auto note = [=](const std::string& what) { log->push_back(name + " " + what); };
+    hero = std::make_shared<Button>("assets/sprites/button.png", std::nullopt, std::nullopt,
+                                    [=](Button&) { note("hero"); });
+    root->add(hero);
+    pause = std::make_shared<Button>("assets/sprites/button.png", std::nullopt, std::nullopt,
+                                     [=](Button&) { note("pause"); });
+    root->add(pause);
+    pause->setPos(40, 0);
+    up = std::make_shared<TouchArea>(10, 10, [=](TouchArea&) { note("up"); });
+    root->add(up);
+    up->setPos(0, 40);
+    root->setScale(4);
+  }
+};
+
+TEST_F(WidgetTest, CopiedControlsDrawAndAnswerAsTheOriginal) {
+  std::vector<std::string> log;
+  Controls original("original", &log);
+  auto tracker = std::make_shared<GestureTracker>([&](PointerEvent e, const std::shared_ptr<TouchRecord>& r) {
+    original.root->elements[2]->touch(e, *r);
+  });
+  game.gesture = tracker;
+  std::swap(original.hero->idle, original.hero->pressed);
+  original.hero->blocked = true;
+  original.pause->touch(PointerEvent::Press, TouchRecord{2, 50, 10, 50, 10, 0, 0});
+  tracker->touch(1, 10, 50); // the arrow is held
+  ASSERT_TRUE(original.up->touched);
+
+  Controls copy("copy", &log);
+  ASSERT_TRUE(copyTreeState(*copy.root, *original.root));
+  original.root->draw();
+  auto want = seen(gfx->draws());
+  gfx->forget();
+  copy.root->draw();
+  EXPECT_EQ(seen(gfx->draws()), want);
+  ASSERT_EQ(want.size(), 2u);
+  EXPECT_EQ(want[0].quad->x, 8); // the hero button shows its swapped frame
+  EXPECT_EQ(want[1].quad->x, 8); // the pause button is pressed
+
+  // The same answers, each through its own callbacks.
+  for (auto* c : {&original, &copy}) {
+    EXPECT_EQ(c->hero->touch(PointerEvent::Press, TouchRecord{2, 10, 10, 10, 10, 0, 0}), Reply::None);
+    EXPECT_EQ(c->pause->touch(PointerEvent::Release, TouchRecord{2, 50, 10, 50, 10, 0, 0}), Reply::Released);
+    c->root->update(0.1);
+  }
+  EXPECT_EQ(log, (std::vector<std::string>{"original pause", "original up", "copy pause", "copy up"}));
+
+  // The copy holds the same touch: its release, seen by the original only,
+  // ends both holds.
+  log.clear();
+  tracker->touchreleased(1, 10, 50);
+  original.root->update(0.1);
+  copy.root->update(0.1);
+  EXPECT_TRUE(log.empty());
+  EXPECT_FALSE(copy.up->touched);
+  game.gesture.reset();
 }
 
 } // namespace
