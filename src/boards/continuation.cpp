@@ -2,6 +2,7 @@
 
 #include "boards/board.h"
 #include "boards/dump.h"
+#include "boards/piece.h"
 #include "boards/stagecontext.h"
 #include "states/piecestate.h"
 
@@ -37,6 +38,30 @@ void ReportDeath::run(Board& board) const { board.stage().onDeath(mode); }
 
 void ReportDeath::dump(Dump& d) const { d.field("mode", deathModeText(mode)); }
 
+void PieceEvent::run(Board& board) const {
+  Piece& p = board.piece(piece);
+  if (p.has(Hook::OnEvent)) p.onEvent(board, *this);
+}
+
+void PieceEvent::runThen(Board& board) const {
+  for (const Continuation& step : then)
+    ::run(step, board);
+}
+
+void PieceEvent::dump(Dump& d) const {
+  d.field("piece", piece).field("event", event);
+  if (other) d.field("other", *other);
+  if (number) d.field("number", *number);
+  if (!then.empty()) d.raw("then", ::dump(then.front()));
+}
+
+void PieceEvent::refs(std::vector<PieceId>& out) const {
+  out.push_back(piece);
+  if (other) out.push_back(*other);
+  for (const Continuation& step : then)
+    collectRefs(step, out);
+}
+
 namespace {
 const char* altName(const Continuation::Alt& alt) {
   struct Names {
@@ -45,6 +70,7 @@ const char* altName(const Continuation::Alt& alt) {
     const char* operator()(const SetBareState&) const { return "SetBareState"; }
     const char* operator()(const Remove&) const { return "Remove"; }
     const char* operator()(const ReportDeath&) const { return "ReportDeath"; }
+    const char* operator()(const PieceEvent&) const { return "PieceEvent"; }
   };
   return std::visit(Names{}, alt);
 }

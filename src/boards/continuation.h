@@ -3,8 +3,9 @@
 // it. A continuation runs against the board it is given and, through that
 // board, its stage; it never holds a pointer.
 //
-// To add an alternative: a struct with run, dump and refs, listed in
-// Continuation::Alt. The set is closed and every visit is exhaustive.
+// The set is closed and every visit is exhaustive. A piece kind's own
+// completions (a jar that ends its fall, a gate that ends its opening) are
+// events of PieceEvent, handled in the kind's own file; boards/ names no kind.
 #pragma once
 
 #include "boards/pieceid.h"
@@ -12,6 +13,7 @@
 #include "states/statename.h"
 
 #include <concepts>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <variant>
@@ -61,8 +63,25 @@ struct ReportDeath {
   void refs(std::vector<PieceId>&) const {}
 };
 
+// Calls the piece's onEvent hook with what happened, a name its kind
+// defines, and what the kind asked to be told: another piece, a number, and
+// a completion to run when the kind sees fit (held as Seq holds its steps).
+// A piece without the hook passes over it.
+struct PieceEvent {
+  PieceId piece;
+  std::string event;
+  std::optional<PieceId> other;
+  std::optional<double> number;
+  std::vector<Continuation> then; // none or one
+  void run(Board& board) const;
+  void dump(Dump& d) const;
+  void refs(std::vector<PieceId>& out) const;
+  // Runs `then`, if any.
+  void runThen(Board& board) const;
+};
+
 struct Continuation {
-  using Alt = std::variant<Nothing, Seq, SetBareState, Remove, ReportDeath>;
+  using Alt = std::variant<Nothing, Seq, SetBareState, Remove, ReportDeath, PieceEvent>;
   Alt alt;
 
   Continuation() = default;

@@ -165,6 +165,11 @@ SheetFrame Piece::getFrame() {
   return doGetFrame();
 }
 
+void Piece::onEvent(Board& board, const PieceEvent& event) {
+  require(Hook::OnEvent);
+  doOnEvent(board, event);
+}
+
 void Piece::updateState(double dt) {
   StatePtr running = state.share();
   if (!running) return;

@@ -114,6 +114,7 @@ enum class Hook : uint8_t {
   Setup,
   GetAnimation,
   GetFrame,
+  OnEvent,
 };
 
 class Hooks {
@@ -219,6 +220,8 @@ public:
   SheetAnimation getAnimation();
   // The frame to feed particles from.
   SheetFrame getFrame();
+  // One of the kind's own completions has come due (a PieceEvent run).
+  void onEvent(Board& board, const PieceEvent& event);
 
   // Updates the state, keeping it alive across the call: it may end, run its
   // continuation or install another state. The rest state goes in only when
@@ -258,6 +261,7 @@ protected:
   virtual void doSetup(const Neighbours&) {}
   virtual SheetAnimation doGetAnimation() { return {}; }
   virtual SheetFrame doGetFrame() { return {}; }
+  virtual void doOnEvent(Board&, const PieceEvent&) {}
 
 private:
   void require(Hook h) const;

@@ -58,6 +58,8 @@ public:
   std::string name;
   Log* log;
   bool hasRemoveHook = false;
+  // With it, onEvent logs the event; "finish" then runs the event's `then`.
+  bool hasEventHook = false;
   Script script;
   int updates = 0;
 
@@ -70,6 +72,7 @@ protected:
   void dumpOwn(Dump& d) const override;
   void ownRefs(std::vector<PieceId>& out) const override;
   void doOnRemoveFromBoard(Board& board) override;
+  void doOnEvent(Board& board, const PieceEvent& event) override;
 };
 
 // Moves its owner from one cell to the next over `totalTime`, dragging a

@@ -55,12 +55,24 @@ void TestPiece::draw(int px, int py, double tint) {
 }
 
 Hooks TestPiece::hooks() const {
+  if (hasRemoveHook && hasEventHook) return {Hook::OnRemoveFromBoard, Hook::OnEvent};
   if (hasRemoveHook) return {Hook::OnRemoveFromBoard};
+  if (hasEventHook) return {Hook::OnEvent};
   return {};
 }
 
+void TestPiece::doOnEvent(Board& b, const PieceEvent& e) {
+  std::string line = "event " + name + " " + e.event;
+  if (e.other) line += " other=" + static_cast<const TestPiece&>(b.piece(*e.other)).name;
+  if (e.number) line += " n=" + Dump::number(*e.number);
+  if (&b != board) line += " on another board";
+  if (log) log->push_back(line);
+  if (e.event == "finish") e.runThen(b);
+}
+
 void TestPiece::dumpOwn(Dump& d) const {
-  d.field("name", name).field("hasRemoveHook", hasRemoveHook).field("updates", updates);
+  d.field("name", name).field("hasRemoveHook", hasRemoveHook).field("hasEventHook", hasEventHook);
+  d.field("updates", updates);
   d.field("script", int(script.action)).field("other", script.other);
 }
 
