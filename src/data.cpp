@@ -2,10 +2,13 @@
 
 #include "game.h"
 
+#include "platform/fault.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 
+#include <cerrno>
 #include <cmath>
+#include <exception>
 #include <limits>
 
 SaveData Data;
@@ -43,19 +46,31 @@ void SaveData::setup(platform::SaveFolder& folder, std::string osName) {
   folder_ = &folder;
   os_ = std::move(osName);
   unreadable_.reset();
+  keepOff_.clear();
   if (loadslot()) return;
-  if (loadslot(true)) return;
-  if (!data.find(saveflag::WORLDS)) data.set(saveflag::WORLDS, freshWorlds());
-  // Neither form gave worlds: keep the file's bytes so the first write can
-  // set them aside instead of destroying them.
-  try {
-    std::string name(saveflag::FILE_NAME);
-    if (folder.exists(name)) {
-      if (auto bytes = folder.readBytes(name)) unreadable_ = std::move(*bytes);
+  if (keepOff_.empty() && loadslot(true)) return;
+  if (keepOff_.empty()) {
+    if (!data.find(saveflag::WORLDS)) data.set(saveflag::WORLDS, freshWorlds());
+    if (!lastReadFoundFile_) return;
+    // Read, but neither form gave worlds: keep the file's bytes so the first
+    // write can set them aside instead of destroying them.
+    int error = 0;
+    std::optional<platform::Bytes> bytes;
+    try {
+      bytes = folder.readBytes(std::string(saveflag::FILE_NAME), &error);
+    } catch (...) {
+      error = ENOMEM;
     }
-  } catch (...) {
-    unreadable_.reset();
+    if (bytes) unreadable_ = std::move(*bytes);
+    if (bytes || error == ENOENT) return;
+    keepOff_ = platform::errorText(error);
   }
+  // A file that is there but cannot be read may be a good save behind a
+  // passing fault: never parse it, never overwrite it.
+  data = Node();
+  data.set(saveflag::WORLDS, freshWorlds());
+  platform::reportFault(filePath(saveflag::FILE_NAME),
+                        "cannot be read (" + keepOff_ + "); playing on fresh data, saving nothing this run");
 }
 
 SaveData::Node SaveData::freshWorlds() const {
@@ -64,20 +79,29 @@ SaveData::Node SaveData::freshWorlds() const {
   return worlds;
 }
 
+std::string SaveData::filePath(std::string_view name) const {
+  std::string file(name);
+  if (!folder_) return file;
+  return folder_->resolve(file).value_or(folder_->root() + file);
+}
+
 bool SaveData::loadslot(bool dontDecrypt) {
-  std::optional<savestore::Tree> tree;
+  savestore::Loaded got;
   if (folder_) {
     try {
-      tree = savestore::load(*folder_, saveflag::FILE_NAME, dontDecrypt);
-    } catch (...) {
-      tree.reset();
+      got = savestore::load(*folder_, saveflag::FILE_NAME, dontDecrypt);
+    } catch (const std::exception& e) {
+      got = {savestore::Loaded::Status::Unreadable, {}, e.what()};
     }
   }
-  if (!tree) {
+  lastReadFoundFile_ = got.status == savestore::Loaded::Status::Read;
+  if (got.status == savestore::Loaded::Status::Unreadable)
+    keepOff_ = got.reason.empty() ? "read failed" : got.reason;
+  if (got.status != savestore::Loaded::Status::Read) {
     data = Node();
     return false;
   }
-  data = std::move(tree->table);
+  data = std::move(got.tree.table);
   const Node* worlds = data.find(saveflag::WORLDS);
   if (!worlds || !worlds->isTable()) {
     data.set(saveflag::WORLDS, freshWorlds());
@@ -88,17 +112,27 @@ bool SaveData::loadslot(bool dontDecrypt) {
 
 void SaveData::save() {
   if (!allowSaving || !folder_) return;
+  if (!keepOff_.empty()) {
+    // Said once at start-up; the file stays as it is.
+    lastError_ = filePath(saveflag::FILE_NAME) + ": not saved: the file could not be read (" + keepOff_ + ")";
+    return;
+  }
+  savestore::WriteResult result;
   if (unreadable_) {
     std::string backup(saveflag::BACKUP_NAME);
-    if (!folder_->writeAtomic(backup, *unreadable_)) {
+    int error = 0;
+    if (folder_->writeAtomic(backup, *unreadable_, &error)) {
+      unreadable_.reset();
+    } else {
       // Without the copy the old file stays untouched; the next write tries again.
-      lastError_ = "Unable to write " + backup + " in " + folder_->root() + "!";
-      return;
+      result = {false, "Unable to write " + std::string(saveflag::FILE_NAME) + " in " + folder_->root() + "!",
+                "cannot set the unreadable " + std::string(saveflag::FILE_NAME) + " aside as " + backup +
+                    " (" + platform::errorText(error) + ")"};
     }
-    unreadable_.reset();
   }
-  auto result = savestore::save(*folder_, data, saveflag::FILE_NAME);
+  if (!unreadable_) result = savestore::save(*folder_, data, saveflag::FILE_NAME);
   lastError_ = result.ok ? std::string() : result.error;
+  if (!result.ok) platform::reportFault("progress not saved: " + folder_->root(), result.reason);
 }
 
 const SaveData::Node* SaveData::getFlag(std::string_view key) const { return data.find(key); }

@@ -109,18 +109,23 @@ public:
   // The node at a path of keys from the top ({"worlds", "1", "2"}), or none.
   const Node* at(std::initializer_list<std::string_view> path) const;
 
-  // The last write's error text; empty after a good write.
+  // The last write's error, naming the file or folder that failed; empty
+  // after a good write. Each new failure is also one line on stderr.
   const std::string& lastError() const { return lastError_; }
 
 private:
   bool store(std::string_view key, Node value);
   Node freshWorlds() const;
+  std::string filePath(std::string_view name) const;
 
   platform::SaveFolder* folder_ = nullptr;
   std::string os_;
   std::string lastError_;
   // A file that read neither way, kept until it is copied aside.
   std::optional<std::vector<uint8_t>> unreadable_;
+  // Why slot.data could not be read at all; while set nothing is written.
+  std::string keepOff_;
+  bool lastReadFoundFile_ = false;
 };
 
 extern SaveData Data;

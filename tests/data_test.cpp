@@ -6,11 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -151,26 +155,160 @@ TEST_F(SaveDataTest, FileIsOwnerOnly) {
   EXPECT_TRUE(std::filesystem::is_directory(dir / "quorvath"));
 }
 
-TEST_F(SaveDataTest, UnreadableFileIsSetAsideBeforeItsFirstOverwrite) {
-  const std::string junk = "\x01\x02garbage without worlds\xff";
-  writeRaw(dir / "slot.data", junk);
-  SaveData d = fresh();
-  EXPECT_NE(d.at({"worlds", "os"}), nullptr);
-  EXPECT_FALSE(std::filesystem::exists(dir / "slot.data.bak"));
-  d.setFlag("intro", true);
-  EXPECT_EQ(readRaw(dir / "slot.data.bak"), junk);
-  struct stat st {};
-  ASSERT_EQ(::stat((dir / "slot.data.bak").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
-  EXPECT_NE(plainFile().find("intro=true\n"), std::string::npos);
+TEST_F(SaveDataTest, BrokenFileIsSetAsideBeforeItsFirstOverwrite) {
+  std::string whole;
+  {
+    SaveData d = fresh();
+    d.write(1, 1, 1);
+    d.setFlag("audio", "mute");
+    whole = readRaw(dir / "slot.data");
+  }
+  const std::pair<const char*, std::string> broken[] = {
+      {"random bytes", "\x01\x02garbage without worlds\xff"},
+      {"a save cut short", whole.substr(0, 5)},
+  };
+  for (const auto& [what, bytes] : broken) {
+    SCOPED_TRACE(what);
+    std::filesystem::remove(dir / "slot.data.bak");
+    writeRaw(dir / "slot.data", bytes);
+    SaveData d = fresh();
+    EXPECT_EQ(d.keys(), std::vector<std::string>{"worlds"});
+    EXPECT_FALSE(std::filesystem::exists(dir / "slot.data.bak"));
+    d.setFlag("intro", true);
+    EXPECT_EQ(readRaw(dir / "slot.data.bak"), bytes);
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "slot.data.bak").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_NE(plainFile().find("intro=true\n"), std::string::npos);
+    EXPECT_EQ(d.lastError(), "");
 
-  // Only the first overwrite copies, and readable files are never copied.
-  d.setFlag("audio", "mute");
-  EXPECT_EQ(readRaw(dir / "slot.data.bak"), junk);
+    // Only the first overwrite copies.
+    d.setFlag("audio", "mute");
+    EXPECT_EQ(readRaw(dir / "slot.data.bak"), bytes);
+  }
+  // A file that reads is never copied.
   std::filesystem::remove(dir / "slot.data.bak");
   SaveData again = fresh();
   again.setFlag("audio", "all");
   EXPECT_FALSE(std::filesystem::exists(dir / "slot.data.bak"));
+}
+
+TEST_F(SaveDataTest, AFileThatCannotBeReadIsNeverOverwritten) {
+  struct Shape {
+    const char* what;
+    std::function<void()> make;
+    std::string reason;
+    bool needsNonRoot = false;
+  };
+  const std::string file = dir / "slot.data";
+  const Shape shapes[] = {
+      {"a folder in the file's place",
+       [&] {
+         std::filesystem::create_directory(file);
+         writeRaw(file + "/inside", "kept");
+       },
+       "Is a directory"},
+      {"a link that loops", [&] { std::filesystem::create_symlink("slot.data", file); },
+       "Too many levels of symbolic links"},
+      {"a good save its owner may not read",
+       [&] {
+         writeRaw(file, savestore::encipher("worlds.1.1.1=true\n"));
+         std::filesystem::permissions(file, std::filesystem::perms::none);
+       },
+       "Permission denied", true},
+  };
+  for (const auto& shape : shapes) {
+    SCOPED_TRACE(shape.what);
+    if (shape.needsNonRoot && ::geteuid() == 0) continue; // root reads it anyway
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+      std::filesystem::remove_all(e.path());
+    shape.make();
+    auto before = std::filesystem::symlink_status(file);
+
+    testing::internal::CaptureStderr();
+    SaveData d = fresh();
+    d.setFlag("audio", "mute");
+    d.write(1, 1, 1);
+    d.eraseAll();
+    std::string printed = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(printed, "quorvath: " + file + ": cannot be read (" + shape.reason +
+                           "); playing on fresh data, saving nothing this run\n");
+    EXPECT_EQ(d.keys(), std::vector<std::string>{"worlds"});
+    EXPECT_NE(d.lastError().find(file), std::string::npos);
+    EXPECT_EQ(std::filesystem::symlink_status(file).type(), before.type());
+    auto entries = std::distance(std::filesystem::directory_iterator(dir.path()), {});
+    EXPECT_EQ(entries, 1) << "no slot.data.bak, no temporary file";
+    if (shape.needsNonRoot) {
+      std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+      EXPECT_EQ(plainFile(), "worlds.1.1.1=true\n");
+    }
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+      EXPECT_EQ(readRaw(file + "/inside"), "kept");
+    }
+  }
+}
+
+TEST_F(SaveDataTest, AGoodSaveIsReadWhereTheGameFolderCannotBeMade) {
+  {
+    SaveData d = fresh();
+    d.write(1, 2, 3);
+    d.setFlag("audio", "mute");
+  }
+  const std::string saved = readRaw(dir / "slot.data");
+  std::filesystem::remove(dir / "quorvath");
+  writeRaw(dir / "quorvath", "a file where the folder goes");
+
+  testing::internal::CaptureStderr();
+  SaveData d = fresh();
+  EXPECT_EQ(d.getText("audio"), "mute");
+  EXPECT_NE(d.at({"worlds", "1", "2", "3"}), nullptr);
+  d.setFlag("intro", true);
+  d.setFlag("language", "pt");
+  std::string printed = testing::internal::GetCapturedStderr();
+
+  EXPECT_EQ(printed, "quorvath: progress not saved: " + dir.path() +
+                         ": cannot make the folder quorvath (File exists)\n")
+      << "one line for the reason, not one per write";
+  EXPECT_EQ(d.lastError(), "Unable to create save directory in " + dir.path() + "!");
+  EXPECT_EQ(readRaw(dir / "slot.data"), saved);
+  EXPECT_FALSE(std::filesystem::exists(dir / "slot.data.bak"));
+
+  // Once the folder can be made, the next write keeps the old progress.
+  std::filesystem::remove(dir / "quorvath");
+  d.setFlag("intro", true);
+  EXPECT_EQ(d.lastError(), "");
+  EXPECT_FALSE(std::filesystem::exists(dir / "slot.data.bak"));
+  EXPECT_NE(plainFile().find("worlds.1.2.3=true\n"), std::string::npos);
+  EXPECT_NE(plainFile().find("language=pt\n"), std::string::npos);
+}
+
+TEST_F(SaveDataTest, AReadOnlySaveFolderKeepsItsSave) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder";
+  {
+    SaveData d = fresh();
+    d.write(1, 2, 3);
+  }
+  const std::string saved = readRaw(dir / "slot.data");
+  std::filesystem::remove(dir / "quorvath");
+  std::filesystem::permissions(dir.path(),
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+
+  testing::internal::CaptureStderr();
+  SaveData d = fresh();
+  d.setFlag("intro", true);
+  std::string printed = testing::internal::GetCapturedStderr();
+  EXPECT_NE(d.at({"worlds", "1", "2", "3"}), nullptr);
+  EXPECT_EQ(printed, "quorvath: progress not saved: " + dir.path() +
+                         ": cannot make the folder quorvath (Permission denied)\n");
+
+  std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
+  EXPECT_EQ(readRaw(dir / "slot.data"), saved);
+  d.setFlag("intro", true);
+  EXPECT_FALSE(std::filesystem::exists(dir / "slot.data.bak"));
+  EXPECT_NE(plainFile().find("worlds.1.2.3=true\n"), std::string::npos);
 }
 
 TEST_F(SaveDataTest, MissingFileGivesFreshDataAndNoBackup) {
@@ -188,19 +326,6 @@ TEST_F(SaveDataTest, LineFeedInAValueIsRefused) {
   EXPECT_EQ(fresh().at({"worlds", "5"}), nullptr);
 }
 
-TEST_F(SaveDataTest, FailingWriteKeepsPlayGoingOnTheDataInMemory) {
-  // A folder in the file's place: root ignores permission bits, not this.
-  std::filesystem::create_directory(dir / "slot.data");
-  writeRaw(dir / "slot.data/inside", "kept");
-  SaveData d = fresh();
-  EXPECT_TRUE(d.setFlag("audio", "mute"));
-  EXPECT_EQ(d.getText("audio"), "mute");
-  EXPECT_NE(d.lastError(), "");
-  EXPECT_EQ(readRaw(dir / "slot.data/inside"), "kept");
-  auto entries = std::distance(std::filesystem::directory_iterator(dir.path()), {});
-  EXPECT_EQ(entries, 2) << "only slot.data and quorvath: no temporary file left behind";
-}
-
 TEST_F(SaveDataTest, FailingWriteLeavesTheOldFileAsItWas) {
   SaveData d = fresh();
   d.setFlag("audio", "all");
@@ -211,14 +336,23 @@ TEST_F(SaveDataTest, FailingWriteLeavesTheOldFileAsItWas) {
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
   auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
   struct rlimit small = old;
-  small.rlim_cur = 8;
+  small.rlim_cur = 400; // room for the captured message, not for the save
+  const std::string longName(600, 'n');
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  d.setFlag("twitchuser", "a-rather-long-name-that-does-not-fit");
+  testing::internal::CaptureStderr();
+  d.setFlag("twitchuser", longName);
+  d.setFlag("twitchtoken", longName);
+  std::string printed = testing::internal::GetCapturedStderr();
   ::setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, oldHandler);
 
-  EXPECT_NE(d.lastError(), "");
-  EXPECT_EQ(d.getText("twitchuser"), "a-rather-long-name-that-does-not-fit");
+  EXPECT_EQ(printed, "quorvath: progress not saved: " + dir.path() + ": cannot write slot.data (" +
+                         std::strerror(EFBIG) + ")\n");
+  EXPECT_EQ(d.lastError(), "Unable to write slot.data in " + dir.path() + "!");
+  EXPECT_EQ(d.getText("twitchuser"), longName);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2)
+      << "only slot.data and quorvath: no temporary file left behind";
+  EXPECT_EQ(d.getText("twitchuser"), longName);
   EXPECT_EQ(readRaw(dir / "slot.data"), before);
 }
 

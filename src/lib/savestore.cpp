@@ -1,9 +1,11 @@
 #include "lib/savestore.h"
 
 #include "lib/rc4.h"
+#include "platform/fault.h"
 #include "platform/files.h"
 #include "savesettings.h"
 
+#include <cerrno>
 #include <charconv>
 #include <vector>
 
@@ -179,35 +181,33 @@ std::string encipher(std::string_view text) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-namespace {
-
-bool ensureFolder(platform::SaveFolder& folder) {
-  std::string dir(SAVE_DIR);
-  return folder.exists(dir) || folder.makeFolder(dir);
-}
-
-} // namespace
-
 WriteResult save(platform::SaveFolder& folder, const Node& table, std::string_view fileName,
                  bool dontEncrypt) {
-  if (!ensureFolder(folder)) return {false, "Unable to create save directory in " + folder.root() + "!"};
+  std::string dir(SAVE_DIR);
+  int error = 0;
+  if (!folder.makeFolder(dir, &error))
+    return {false, "Unable to create save directory in " + folder.root() + "!",
+            "cannot make the folder " + dir + " (" + platform::errorText(error) + ")"};
   std::string text = toText(table);
   if (!dontEncrypt) text = encipher(text);
   std::string name(fileName);
-  if (!folder.writeAtomic(name, platform::Bytes(text.begin(), text.end())))
-    return {false, "Unable to write " + name + " in " + folder.root() + "!"};
+  if (!folder.writeAtomic(name, platform::Bytes(text.begin(), text.end()), &error))
+    return {false, "Unable to write " + name + " in " + folder.root() + "!",
+            "cannot write " + name + " (" + platform::errorText(error) + ")"};
   return {};
 }
 
-std::optional<Tree> load(platform::SaveFolder& folder, std::string_view name, bool dontDecrypt) {
-  if (!ensureFolder(folder)) return std::nullopt;
+Loaded load(platform::SaveFolder& folder, std::string_view name, bool dontDecrypt) {
   std::string file(name);
-  if (!folder.exists(file)) return std::nullopt;
-  auto bytes = folder.readBytes(file);
-  if (!bytes) return std::nullopt;
+  int error = 0;
+  auto bytes = folder.readBytes(file, &error);
+  if (!bytes) {
+    if (error == ENOENT) return {};
+    return {Loaded::Status::Unreadable, {}, platform::errorText(error)};
+  }
   std::string text(bytes->begin(), bytes->end());
   if (!dontDecrypt) text = decipher(text);
-  return Tree{file, fromText(text)};
+  return {Loaded::Status::Read, Tree{file, fromText(text)}, {}};
 }
 
 } // namespace savestore

@@ -82,14 +82,26 @@ inline std::string decipher(std::string_view bytes) { return encipher(bytes); }
 
 struct WriteResult {
   bool ok = true;
+  // What failed, naming the file or folder ("Unable to write slot.data in
+  // /home/x/.local/share/quorvath/!").
   std::string error;
+  // Why, in the player's words: what could not be done and the system's reason.
+  std::string reason;
 };
 
 // Writes table to fileName at the root of the folder, atomically and
-// owner-only, enciphered unless dontEncrypt.
+// owner-only, enciphered unless dontEncrypt. The game's sub-folder is made
+// first; failing to make it fails the write.
 WriteResult save(platform::SaveFolder& folder, const Node& table, std::string_view fileName,
                  bool dontEncrypt = false);
-// Reads fileName; nothing when the file is missing or cannot be read.
-std::optional<Tree> load(platform::SaveFolder& folder, std::string_view name, bool dontDecrypt = false);
+
+// What reading a file found. Reading never makes or needs a folder.
+struct Loaded {
+  enum class Status { Missing, Unreadable, Read };
+  Status status = Status::Missing;
+  Tree tree;          // when Read
+  std::string reason; // when Unreadable: the system's reason
+};
+Loaded load(platform::SaveFolder& folder, std::string_view name, bool dontDecrypt = false);
 
 } // namespace savestore

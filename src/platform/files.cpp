@@ -20,27 +20,39 @@ bool isDir(const std::string& p) {
   return !p.empty() && ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool isRegular(const std::string& p) {
-  struct stat st;
-  return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 std::string join(const std::string& root, const std::string& rel) {
   if (rel.empty()) return root;
   if (!root.empty() && root.back() == '/') return root + rel;
   return root + "/" + rel;
 }
 
-std::optional<Bytes> readWhole(const std::string& p) {
-  if (!isRegular(p)) return std::nullopt;
-  int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+void setError(int* error, int code) {
+  if (error) *error = code;
+}
+
+std::optional<Bytes> readWhole(const std::string& p, int* error = nullptr) {
+  // Only a plain file is opened: a FIFO in the file's place would block the open.
+  struct stat st;
+  if (::stat(p.c_str(), &st) != 0) {
+    setError(error, errno);
+    return std::nullopt;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    setError(error, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    return std::nullopt;
+  }
+  int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    setError(error, errno);
+    return std::nullopt;
+  }
   Bytes out;
   uint8_t buf[65536];
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
+      setError(error, errno);
       ::close(fd);
       return std::nullopt;
     }
@@ -69,6 +81,7 @@ bool writeAll(int fd, const Bytes& bytes) {
   while (done < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = ENOSPC;
     if (n <= 0) return false;
     done += static_cast<size_t>(n);
   }
@@ -179,17 +192,26 @@ bool SaveFolder::exists(const std::string& name) const {
   return p && ::stat(p->c_str(), &st) == 0;
 }
 
-std::optional<Bytes> SaveFolder::readBytes(const std::string& name) const {
+std::optional<Bytes> SaveFolder::readBytes(const std::string& name, int* error) const {
   auto p = resolve(name);
-  if (!p) return std::nullopt;
-  return readWhole(*p);
+  if (!p) {
+    setError(error, EINVAL);
+    return std::nullopt;
+  }
+  return readWhole(*p, error);
 }
 
-bool SaveFolder::makeFolder(const std::string& name) {
+bool SaveFolder::makeFolder(const std::string& name, int* error) {
   auto p = resolve(name);
-  if (!p) return false;
+  if (!p) {
+    setError(error, EINVAL);
+    return false;
+  }
   if (::mkdir(p->c_str(), 0700) == 0) return true;
-  return errno == EEXIST && isDir(*p);
+  int code = errno;
+  if (code == EEXIST && isDir(*p)) return true;
+  setError(error, code);
+  return false;
 }
 
 std::vector<std::string> SaveFolder::list(const std::string& name) const {
@@ -198,9 +220,12 @@ std::vector<std::string> SaveFolder::list(const std::string& name) const {
   return listFolder(*p);
 }
 
-bool SaveFolder::writeAtomic(const std::string& name, const Bytes& bytes) {
+bool SaveFolder::writeAtomic(const std::string& name, const Bytes& bytes, int* error) {
   auto rel = normalisePath(name);
-  if (!rel || rel->empty() || root_.empty()) return false;
+  if (!rel || rel->empty() || root_.empty()) {
+    setError(error, EINVAL);
+    return false;
+  }
   const std::string target = join(root_, *rel);
   const size_t slash = target.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash);
@@ -208,18 +233,34 @@ bool SaveFolder::writeAtomic(const std::string& name, const Bytes& bytes) {
 
   std::string tmp = folder + "/." + leaf + ".XXXXXX";
   int fd = ::mkstemp(tmp.data());
-  if (fd < 0) return false;
+  if (fd < 0) {
+    setError(error, errno);
+    return false;
+  }
   // mkstemp asks for 0600 but the umask may take more away.
   bool ok = ::fchmod(fd, 0600) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (!ok || ::rename(tmp.c_str(), target.c_str()) != 0) {
+  int code = ok ? 0 : errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    code = errno;
+  }
+  if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) {
+    ok = false;
+    code = errno;
+  }
+  if (!ok) {
     ::unlink(tmp.c_str());
+    setError(error, code);
     return false;
   }
   // The rename is durable only once the folder itself is on disk.
   int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd < 0) return false;
+  if (dfd < 0) {
+    setError(error, errno);
+    return false;
+  }
   ok = ::fsync(dfd) == 0;
+  if (!ok) setError(error, errno);
   ::close(dfd);
   return ok;
 }

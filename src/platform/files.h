@@ -48,14 +48,18 @@ public:
   explicit SaveFolder(std::string root);
 
   const std::string& root() const { return root_; }
+  // The operations that can fail give the system's error number through
+  // error when asked: ENOENT when nothing is there, EISDIR or EINVAL for
+  // something that is not a plain file, EINVAL for a refused name.
   bool exists(const std::string& name) const;
-  std::optional<Bytes> readBytes(const std::string& name) const;
-  bool makeFolder(const std::string& name); // true when the folder is there afterwards
+  std::optional<Bytes> readBytes(const std::string& name, int* error = nullptr) const;
+  // True when the folder is there afterwards.
+  bool makeFolder(const std::string& name, int* error = nullptr);
   std::vector<std::string> list(const std::string& name = "") const; // names, sorted
   // Temporary file in the same folder (0600), write, fsync, rename over the
   // old file, fsync the folder. False on any failing step; until the rename
   // the old file stays as it was, and no temporary file is left behind.
-  bool writeAtomic(const std::string& name, const Bytes& bytes);
+  bool writeAtomic(const std::string& name, const Bytes& bytes, int* error = nullptr);
   // The full file-system path, or nothing when the name is refused.
   std::optional<std::string> resolve(const std::string& name) const;
 

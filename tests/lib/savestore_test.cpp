@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -137,11 +138,31 @@ TEST(SaveStore, WritesEncipheredAndMakesTheGameFolder) {
   EXPECT_EQ(raw.size(), std::string("audio=nomusic\n").size());
   EXPECT_EQ(savestore::decipher(raw), "audio=nomusic\n");
 
-  auto tree = savestore::load(folder, "slot.data");
-  ASSERT_TRUE(tree);
-  EXPECT_EQ(tree->fileName, "slot.data");
-  EXPECT_EQ(leafAt(tree->table, {"audio"}), "nomusic");
-  EXPECT_FALSE(savestore::load(folder, "missing.data"));
+  auto got = savestore::load(folder, "slot.data");
+  ASSERT_EQ(got.status, savestore::Loaded::Status::Read);
+  EXPECT_EQ(got.tree.fileName, "slot.data");
+  EXPECT_EQ(leafAt(got.tree.table, {"audio"}), "nomusic");
+  EXPECT_EQ(savestore::load(folder, "missing.data").status, savestore::Loaded::Status::Missing);
+}
+
+TEST(SaveStore, ReadingNeitherMakesNorNeedsTheGameFolder) {
+  TempDir dir;
+  platform::SaveFolder folder(dir.path());
+  Node root;
+  root.set("audio", Node::text("mute"));
+  ASSERT_TRUE(savestore::save(folder, root, "slot.data").ok);
+  std::filesystem::remove(dir / "quorvath");
+  std::ofstream(dir / "quorvath") << "a file where the folder goes";
+
+  auto got = savestore::load(folder, "slot.data");
+  ASSERT_EQ(got.status, savestore::Loaded::Status::Read);
+  EXPECT_EQ(leafAt(got.tree.table, {"audio"}), "mute");
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir / "quorvath"));
+
+  // Writing needs it, and says why it could not be made.
+  auto result = savestore::save(folder, root, "slot.data");
+  EXPECT_FALSE(result.ok);
+  EXPECT_EQ(result.reason, "cannot make the folder quorvath (File exists)");
 }
 
 TEST(SaveStore, ReportsAFolderThatCannotBeMade) {
@@ -151,6 +172,7 @@ TEST(SaveStore, ReportsAFolderThatCannotBeMade) {
   auto result = savestore::save(gone, Node(), "slot.data");
   EXPECT_FALSE(result.ok);
   EXPECT_EQ(result.error, "Unable to create save directory in " + (dir / "nowhere") + "!");
+  EXPECT_EQ(result.reason, "cannot make the folder quorvath (No such file or directory)");
 }
 
 } // namespace
