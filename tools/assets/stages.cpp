@@ -15,7 +15,9 @@ struct SourceLine {
   std::string text;
 };
 
-std::vector<SourceLine> splitLines(const std::string& text) {
+// A control character other than a tab would reach the map's XML, which
+// cannot hold it.
+std::vector<SourceLine> splitLines(const std::string& file, const std::string& text) {
   std::vector<SourceLine> lines;
   std::istringstream in(text);
   std::string line;
@@ -23,6 +25,9 @@ std::vector<SourceLine> splitLines(const std::string& text) {
   while (std::getline(in, line)) {
     ++n;
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    for (char c : line)
+      if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f)
+        throw StageError(file, n, "a control character");
     lines.push_back({n, line});
   }
   return lines;
@@ -136,7 +141,7 @@ const TilesetInfo* Tables::tileset(const std::string& name) const {
 Tables readTilesets(const std::string& file, const std::string& text) {
   Tables tables;
   bool kindSeen = false;
-  for (const SourceLine& l : splitLines(text)) {
+  for (const SourceLine& l : splitLines(file, text)) {
     auto w = words(l.text);
     if (!isDirective(w)) continue;
     if (!kindSeen) {
@@ -176,7 +181,7 @@ Tables readTilesets(const std::string& file, const std::string& text) {
 Registry readRegistry(const std::string& file, const std::string& text) {
   Registry reg;
   bool kindSeen = false;
-  for (const SourceLine& l : splitLines(text)) {
+  for (const SourceLine& l : splitLines(file, text)) {
     auto w = words(l.text);
     if (!isDirective(w)) continue;
     if (!kindSeen) {
@@ -268,7 +273,7 @@ StageOutput compileStage(const Tables& tables, const std::string& file, const st
   int width = 0, height = 0;
   std::vector<LayerSource> layers;
   std::vector<std::string> solution;
-  auto lines = splitLines(text);
+  auto lines = splitLines(file, text);
   for (size_t i = 0; i < lines.size(); ++i) {
     const SourceLine& l = lines[i];
     auto w = words(l.text);
@@ -284,6 +289,8 @@ StageOutput compileStage(const Tables& tables, const std::string& file, const st
       if (!width) throw StageError(file, l.number, "size must come before the layers");
       for (const auto& other : layers)
         if (other.name == w[1]) throw StageError(file, l.number, "layer '" + w[1] + "' given twice");
+      // The game reads at most 64 tile layers.
+      if (layers.size() == 64) throw StageError(file, l.number, "more than 64 layers");
       layers.push_back(LayerSource{w[1], l.number, {}, {}, {}, false});
     } else if (what == "property" || what == "tile" || what == "grid") {
       if (layers.empty()) throw StageError(file, l.number, "'" + what + "' before any layer");

@@ -159,6 +159,11 @@ TEST(StageCompiler, BadSourcesNameFileAndLine) {
        "art/stages/x.stage:32: the grid needs 3 rows"},
       {"not a move", "solution up left change", "solution up jump",
        "art/stages/x.stage:36: 'jump' is not a move"},
+      // The map's XML could not hold it.
+      {"control character in a layer name", "layer Events",
+       "layer Ev\x01"
+       "ents",
+       "art/stages/x.stage:26: a control character"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fault);
@@ -172,6 +177,25 @@ TEST(StageCompiler, BadSourcesNameFileAndLine) {
     } catch (const stages::StageError& e) {
       EXPECT_EQ(std::string(e.what()), c.error);
     }
+  }
+}
+
+// The game reads at most 64 tile layers, so the compiler writes no more.
+TEST(StageCompiler, ASixtyFifthLayerIsRefused) {
+  std::string text = STAGE;
+  size_t layers = 0;
+  for (size_t at = text.find("\nlayer "); at != std::string::npos; at = text.find("\nlayer ", at + 1))
+    ++layers;
+  std::string extra;
+  for (size_t k = layers; k < 65; ++k)
+    extra += "layer Extra" + std::to_string(k) + "\n";
+  const size_t end = text.find('\n', text.find("\nlayer ") + 1);
+  text.insert(end + 1, extra);
+  try {
+    stages::compileStage(tables(), "art/stages/x.stage", text);
+    ADD_FAILURE() << "accepted";
+  } catch (const stages::StageError& e) {
+    EXPECT_EQ(e.message, "more than 64 layers");
   }
 }
 
