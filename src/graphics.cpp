@@ -85,30 +85,32 @@ GraphicsPipeline::GraphicsPipeline(Graphics& gr, const platform::AssetTree& asse
                                    int scale)
     : w(std::max(1, width)), h(std::max(1, height)), s(std::max(1, scale)), g(gr) {
   palette = Image::load(assets, PALETTE_PATH).value;
-  screenshader = loadShader(g, assets, SCREEN_SHADER_PATH);
-  screenshader->send("COLOR_PALETTE", std::shared_ptr<const Texture>(palette));
-  screenshader->send("GLITCH", 0.f);
-  screenshader->send("BLOOM", 0.f);
-  screenshader->send("DS_LEVEL", 2048.f);
-  makeCanvases();
+  glitchCanvas = makeCanvas(w, h);
+  paletteshader = loadShader(g, assets, PALETTE_SHADER_PATH);
+  paletteshader->send("COLOR_PALETTE", std::shared_ptr<const Texture>(palette));
+  paletteshader->send("GLITCH", 0.f);
+  paletteshader->send("GLITCHZONES", std::shared_ptr<const Texture>(glitchCanvas));
+  transitionshader = loadShader(g, assets, TRANSITION_SHADER_PATH);
+  transitionshader->send("BLOOM", 0.f);
+  transitionshader->send("DS_LEVEL", 2048.f);
+  canvas = makeCanvas(w, h);
+  canvas2 = makeCanvas(w, h);
   maskEffect = g.newShaderFromSource("mask effect", MASK_EFFECT_SOURCE).value;
 }
 
-void GraphicsPipeline::makeCanvases() {
-  canvas = g.newCanvas(w, h).value;
-  glitchCanvas = g.newCanvas(w, h).value;
-  // The old zone canvas is gone: never leave it bound.
-  screenshader->send("GLITCHZONES", std::shared_ptr<const Texture>(glitchCanvas));
-}
+std::shared_ptr<Canvas> GraphicsPipeline::makeCanvas(int cw, int ch) { return g.newCanvas(cw, ch).value; }
 
 void GraphicsPipeline::resize(int width, int height, int scale) {
   // A minimised window reports no size; keep what we have until it returns.
   if (width < 1 || height < 1) return;
-  const bool sized = width != w || height != h || !canvas;
   w = width;
   h = height;
   s = std::max(1, scale);
-  if (sized) makeCanvases();
+  canvas = makeCanvas(w, h);
+  canvas2 = makeCanvas(w, h);
+  glitchCanvas = makeCanvas(w, h);
+  // The old zone canvas is gone: never leave it bound.
+  paletteshader->send("GLITCHZONES", std::shared_ptr<const Texture>(glitchCanvas));
   createGrid();
 }
 
@@ -134,7 +136,7 @@ void GraphicsPipeline::update(double) {
   g.setColor(before);
   g.pop();
   g.setTarget(nullptr);
-  screenshader->send("GLITCHZONES", std::shared_ptr<const Texture>(glitchCanvas));
+  paletteshader->send("GLITCHZONES", std::shared_ptr<const Texture>(glitchCanvas));
 }
 
 void GraphicsPipeline::drawGrid() {
@@ -171,7 +173,8 @@ void GraphicsPipeline::draw(const std::function<void()>& background,
   background();
   foreground();
 
-  drawToCanvas(nullptr, *canvas, screenshader);
+  drawToCanvas(canvas2, *canvas, paletteshader);
+  drawToCanvas(nullptr, *canvas2, transitionshader);
 
   g.setShader(nullptr);
   g.setBlendMode(BlendMode::Alpha);
@@ -183,17 +186,17 @@ void GraphicsPipeline::setPalette(std::shared_ptr<const Image> image) {
   if (!image) return;
   assert(image->width() >= PALETTE_MIN_W && image->height() >= PALETTE_MIN_H);
   palette = std::move(image);
-  screenshader->send("COLOR_PALETTE", std::shared_ptr<const Texture>(palette));
+  paletteshader->send("COLOR_PALETTE", std::shared_ptr<const Texture>(palette));
 }
 
 void GraphicsPipeline::setDownsampleLevel(double level) {
   downsampleLevel = level;
-  screenshader->send("DS_LEVEL", float(level));
+  transitionshader->send("DS_LEVEL", float(level));
 }
 
-void GraphicsPipeline::setBloom(double t) { screenshader->send("BLOOM", float(t)); }
+void GraphicsPipeline::setBloom(double t) { transitionshader->send("BLOOM", float(t)); }
 
 void GraphicsPipeline::setGlitch(double m) {
   glitch = m;
-  screenshader->send("GLITCH", float(m));
+  paletteshader->send("GLITCH", float(m));
 }
