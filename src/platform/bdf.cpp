@@ -31,6 +31,13 @@ std::optional<int> number(std::string_view w) {
   return v;
 }
 
+// A pixel font's glyph fits in this square; every size the file declares is
+// checked against it before anything is allocated by it.
+constexpr int MAX_GLYPH_SIDE = 64;
+constexpr int MAX_CODE = 0x10FFFF;
+
+bool inRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
+
 int hexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -113,16 +120,25 @@ Result<BitmapFont> parseBDF(std::string_view text, const std::string& name) {
       if (key == "ENCODING") {
         auto v = w.size() > 1 ? number(w[1]) : std::nullopt;
         if (!v) return fail("bad ENCODING");
+        if (*v > MAX_CODE) return fail("ENCODING " + std::to_string(*v) + " is beyond Unicode");
         encoding = *v;
       } else if (key == "DWIDTH") {
         auto v = w.size() > 1 ? number(w[1]) : std::nullopt;
         if (!v) return fail("bad DWIDTH");
+        if (!inRange(*v, 0, MAX_GLYPH_SIDE))
+          return fail("DWIDTH " + std::to_string(*v) + " out of range (0 to " +
+                      std::to_string(MAX_GLYPH_SIDE) + ")");
         glyph.advance = *v;
       } else if (key == "BBX") {
         std::optional<int> v[4];
         for (int i = 0; i < 4; ++i)
           v[i] = w.size() > size_t(i + 1) ? number(w[size_t(i + 1)]) : std::nullopt;
-        if (!v[0] || !v[1] || !v[2] || !v[3] || *v[0] < 0 || *v[1] < 0) return fail("bad BBX");
+        if (!v[0] || !v[1] || !v[2] || !v[3]) return fail("bad BBX");
+        if (!inRange(*v[0], 0, MAX_GLYPH_SIDE) || !inRange(*v[1], 0, MAX_GLYPH_SIDE) ||
+            !inRange(*v[2], -MAX_GLYPH_SIDE, MAX_GLYPH_SIDE) ||
+            !inRange(*v[3], -MAX_GLYPH_SIDE, MAX_GLYPH_SIDE))
+          return fail("BBX out of range (a glyph fits in " + std::to_string(MAX_GLYPH_SIDE) + " x " +
+                      std::to_string(MAX_GLYPH_SIDE) + ", offsets within as much)");
         glyph.width = *v[0], glyph.height = *v[1], glyph.offsetX = *v[2], glyph.offsetY = *v[3];
         haveBBX = true;
       } else if (key == "BITMAP") {
@@ -143,6 +159,9 @@ Result<BitmapFont> parseBDF(std::string_view text, const std::string& name) {
     } else if (key == "FONT_ASCENT" || key == "FONT_DESCENT" || key == "DEFAULT_CHAR") {
       auto v = w.size() > 1 ? number(w[1]) : std::nullopt;
       if (!v) return fail("bad " + std::string(key));
+      if (key != "DEFAULT_CHAR" && !inRange(*v, 0, MAX_GLYPH_SIDE))
+        return fail(std::string(key) + " " + std::to_string(*v) + " out of range (0 to " +
+                    std::to_string(MAX_GLYPH_SIDE) + ")");
       (key == "FONT_ASCENT" ? ascent : key == "FONT_DESCENT" ? descent : defaultChar) = *v;
     }
     if (eol == text.size()) break;

@@ -34,8 +34,9 @@ TEST(BDFReader, ReadsTheFixture) {
 
 struct BadBDF {
   const char* what;
-  std::string from, to; // the fixture with `from` replaced once by `to`
-  std::string error;    // expected in the message
+  std::string from, to;  // the fixture with `from` replaced once by `to`
+  std::string error;     // expected in the message
+  bool cutAfter = false; // the file ends right after `to`
 };
 
 void PrintTo(const BadBDF& c, std::ostream* os) { *os << c.what; }
@@ -47,6 +48,7 @@ TEST_P(BDFErrors, NameTheFileAndLine) {
   const size_t at = text.find(GetParam().from);
   ASSERT_NE(at, std::string::npos);
   text.replace(at, GetParam().from.size(), GetParam().to);
+  if (GetParam().cutAfter) text.resize(at + GetParam().to.size());
   auto r = parseBDF(text, "broken.bdf");
   ASSERT_FALSE(r.ok());
   EXPECT_NE(r.error.find(GetParam().error), std::string::npos) << r.error;
@@ -63,7 +65,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadBDF{"too few rows", "60\nA0\nE0\nENDCHAR", "60\nA0\nENDCHAR", "broken.bdf:51: bitmap has 2 rows"},
         BadBDF{"no default glyph", "DEFAULT_CHAR 0", "DEFAULT_CHAR 120", "DEFAULT_CHAR names no glyph"},
         BadBDF{"not hex", "BITMAP\n80\n80\nC0", "BITMAP\n80\n8Z\nC0", "bad hex digit"},
-        BadBDF{"no end", "ENDFONT", "", "without ENDFONT"}),
+        BadBDF{"no end", "ENDFONT", "", "without ENDFONT"},
+        BadBDF{"ends inside a glyph", "60\nA0\nE0\nENDCHAR", "60\nA0\n", "broken.bdf:51: file ends before",
+               true},
+        // Sizes that would overflow or allocate gigabytes are refused before use.
+        BadBDF{"absurd bounding box", "BBX 5 5 0 0", "BBX 2000000000 2000000000 0 0",
+               "broken.bdf:35: BBX out of range"},
+        BadBDF{"negative width", "BBX 5 5 0 0", "BBX -5 5 0 0", "broken.bdf:35: BBX out of range"},
+        BadBDF{"offset far away", "BBX 3 3 0 0", "BBX 3 3 0 -100000", "broken.bdf:47: BBX out of range"},
+        BadBDF{"absurd advance", "DWIDTH 6 0", "DWIDTH 100000 0",
+               "broken.bdf:34: DWIDTH 100000 out of range"},
+        BadBDF{"absurd ascent", "FONT_ASCENT 6", "FONT_ASCENT 2147483647", "broken.bdf:6: FONT_ASCENT"},
+        BadBDF{"code beyond Unicode", "ENCODING 87", "ENCODING 99999999",
+               "broken.bdf:32: ENCODING 99999999"}),
     [](const testing::TestParamInfo<BadBDF>& info) {
       std::string n = info.param.what;
       for (char& c : n) {
