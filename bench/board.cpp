@@ -1,7 +1,9 @@
 // One frame of a busy board: the update pass with its depth sort and both
 // draw passes into the headless recorder. Budget: under 0.2 ms of CPU a frame
-// (300 pieces on a 30 x 30 board over layers 1-6, a third of them moving).
+// (300 pieces on a 30 x 30 board over layers 1-6, a third of them moving),
+// and no allocation in a steady frame.
 #include "boards/board.h"
+#include "alloc_count.h"
 #include "boards/boardmap.h"
 #include "boards/piece.h"
 #include "platform/gfx.h"
@@ -87,14 +89,17 @@ void BM_BoardFrame(benchmark::State& state) {
   platform::set(&host);
   auto board = busyBoard();
   board->setCam(-40.5, 12.25, 1);
-  for (auto _ : state) {
+  const auto frame = [&] {
     g->forget();
     board->update(1.0 / 60);
     board->draw(DrawLayer::map);
     board->draw(DrawLayer::objects);
     benchmark::DoNotOptimize(g->draws().data());
-  }
-  state.SetLabel("budget 0.2 ms CPU");
+  };
+  for (auto _ : state)
+    frame();
+  alloccount::count(state, frame);
+  state.SetLabel("budget 0.2 ms CPU, 0 allocations");
   platform::set(nullptr);
 }
 BENCHMARK(BM_BoardFrame);

@@ -1,5 +1,6 @@
 // One headless frame of the shell with the first screen and a busy timer
-// registry: budget 0.1 ms of CPU.
+// registry: budget 0.1 ms of CPU and no allocation in a steady frame.
+#include "alloc_count.h"
 #include "fonts.h"
 #include "game.h"
 #include "plainpipeline.h"
@@ -28,13 +29,16 @@ static void BM_ShellFrame(benchmark::State& state) {
   for (int i = 0; i < 200; ++i)
     Timer.add("pending" + std::to_string(i), 1e9, [] {});
 
-  for (auto _ : state) {
+  const auto frame = [&] {
     game.update(1.0 / 60);
     game.draw();
     graphics->endFrame();
     graphics->forget();
-  }
-  state.SetLabel("budget 0.1 ms CPU");
+  };
+  for (auto _ : state)
+    frame();
+  alloccount::count(state, frame);
+  state.SetLabel("budget 0.1 ms CPU, 0 allocations");
   Timer.clear();
   game = Game{};
   platform::set(nullptr);

@@ -4,6 +4,35 @@
 #include <cassert>
 #include <typeinfo>
 
+// The children as a pass begins, in storage handed from pass to pass, so a
+// steady frame's passes allocate nothing.
+class Element::Snapshot {
+public:
+  explicit Snapshot(const Element& of) {
+    auto& spare = spares();
+    if (!spare.empty()) {
+      list_ = std::move(spare.back());
+      spare.pop_back();
+    }
+    list_.assign(of.elements.begin(), of.elements.end());
+  }
+  ~Snapshot() {
+    list_.clear();
+    spares().push_back(std::move(list_));
+  }
+  Snapshot(const Snapshot&) = delete;
+  Snapshot& operator=(const Snapshot&) = delete;
+  auto begin() { return list_.begin(); }
+  auto end() { return list_.end(); }
+
+private:
+  static std::vector<std::vector<std::shared_ptr<Element>>>& spares() {
+    thread_local std::vector<std::vector<std::shared_ptr<Element>>> lists;
+    return lists;
+  }
+  std::vector<std::shared_ptr<Element>> list_;
+};
+
 Element::Element(const Fields& f) : x(f.x), y(f.y), w(f.w), h(f.h), relX(f.relX), relY(f.relY) {}
 
 Element::~Element() {
@@ -32,14 +61,14 @@ void Element::setPos(double nx, double ny) {
   relY = ny;
   x = parent ? parent->x + nx : nx;
   y = parent ? parent->y + ny : ny;
-  for (auto& c : snapshot())
+  for (auto& c : Snapshot(*this))
     if (stillChild(*c)) c->onParentPosChange();
 }
 
 void Element::setVisible(bool v) {
   relVisible = v;
   visible = parent ? v && parent->visible : v;
-  for (auto& c : snapshot())
+  for (auto& c : Snapshot(*this))
     if (stillChild(*c)) c->onParentVisibleChange();
 }
 
@@ -52,7 +81,7 @@ void Element::setTint(const ColorChange& c) {
   } else {
     tint = relTint;
   }
-  for (auto& e : snapshot())
+  for (auto& e : Snapshot(*this))
     if (stillChild(*e)) e->onParentTintChange();
 }
 
@@ -70,7 +99,7 @@ void Element::baseResize(double nw, double nh) {
 
 void Element::setScale(int ns) {
   s = ns;
-  for (auto& c : snapshot())
+  for (auto& c : Snapshot(*this))
     if (stillChild(*c)) c->setScale(ns);
 }
 
@@ -96,7 +125,7 @@ void Element::update(double dt) {
 void Element::baseUpdate(double dt) { updateChildren(dt); }
 
 void Element::updateChildren(double dt) {
-  for (auto& c : snapshot())
+  for (auto& c : Snapshot(*this))
     if (stillChild(*c)) c->update(dt);
 }
 
@@ -112,7 +141,7 @@ void Element::baseDraw() {
 }
 
 void Element::drawChildren() {
-  for (auto& c : snapshot())
+  for (auto& c : Snapshot(*this))
     if (stillChild(*c)) c->draw();
 }
 

@@ -4,20 +4,18 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct TimerRecord {
   std::string name;
-  double t = 0;
   double total = 0;
   // Callers may clear this to cancel the action; the timer then runs out silently.
   std::function<void()> ondone;
   bool done = false;
-
-  void update(double dt) { t += dt; }
 };
 
 class TimerRegistry {
@@ -28,20 +26,34 @@ public:
   // Removes whatever timer is registered under the name, if any.
   void remove(const std::string& name);
   void remove(const std::shared_ptr<TimerRecord>& timer);
-  // Advances the timers registered when the pass begins, in registration order.
+  // Advances the clock by dt and fires the timers that ran out, of those
+  // registered when the pass begins, in registration order.
   void update(double dt);
 
   std::shared_ptr<TimerRecord> find(const std::string& name) const;
-  size_t size() const { return all.size(); }
-  void clear() { all.clear(); }
+  size_t size() const { return byName_.size(); }
+  void clear();
 
 private:
+  // Timers wait in the order they run out, so a frame looks only at those
+  // that are due.
+  struct Due {
+    double at;
+    uint64_t seq;
+    TimerRecord* timer;
+    bool operator<(const Due& o) const { return at < o.at || (at == o.at && seq < o.seq); }
+  };
   struct Entry {
     std::shared_ptr<TimerRecord> timer;
-    uint64_t seq;
+    Due due;
   };
-  std::map<std::string, Entry> all;
-  uint64_t nextSeq = 0;
+  void erase(std::unordered_map<std::string, Entry>::iterator it);
+
+  std::unordered_map<std::string, Entry> byName_;
+  std::set<Due> queue_;
+  std::vector<std::pair<uint64_t, std::shared_ptr<TimerRecord>>> firing_;
+  double now_ = 0;
+  uint64_t nextSeq_ = 0;
 };
 
 extern TimerRegistry Timer;

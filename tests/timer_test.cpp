@@ -102,6 +102,29 @@ TEST_F(TimerFixture, ATimerThatRegistersItselfAgainSurvives) {
   EXPECT_EQ(timers.size(), 0u);
 }
 
+// Timers wait in the order they run out, yet each fires on its own frame:
+// a length of a whole number of frames on exactly that frame, however long
+// the clock has run, and a long timer registered first does not hold back
+// a short one.
+TEST_F(TimerFixture, EachTimerFiresOnTheFrameItRunsOut) {
+  constexpr double DT = 1.0 / 60;
+  for (int warmup : {0, 7, 100000}) {
+    Timers f;
+    for (int i = 0; i < warmup; ++i)
+      f.timers.update(DT);
+    std::vector<std::pair<int, int>> firedAt; // frames, frame fired
+    int frame = 0;
+    for (int frames : {600, 30, 1, 60, 45})
+      f.timers.add("t" + std::to_string(frames), frames * DT,
+                   [&, frames] { firedAt.emplace_back(frames, frame); });
+    for (frame = 1; frame <= 600; ++frame)
+      f.timers.update(DT);
+    const std::vector<std::pair<int, int>> want{{1, 1}, {30, 30}, {45, 45}, {60, 60}, {600, 600}};
+    EXPECT_EQ(firedAt, want) << "after " << warmup << " frames";
+    EXPECT_EQ(f.timers.size(), 0u);
+  }
+}
+
 TEST(BindWeak, RunsOnlyWhileTheObjectLives) {
   int hits = 0;
   auto obj = std::make_shared<int>(7);

@@ -92,6 +92,9 @@ std::vector<const DrawRecord*> RecordingGraphics::drawsOf(DrawKind kind) const {
 }
 
 void RecordingGraphics::forget() {
+  // Backwards, so the next frame's first draw takes this frame's first.
+  for (auto it = draws_.rbegin(); it != draws_.rend(); ++it)
+    spare_.push_back(std::move(*it));
   draws_.clear();
   clears_.clear();
   stencilWrites_ = 0;
@@ -99,13 +102,20 @@ void RecordingGraphics::forget() {
 
 void RecordingGraphics::submit(const DrawCall& call) {
   DrawRecord r;
+  if (!spare_.empty()) {
+    r = std::move(spare_.back());
+    spare_.pop_back();
+  }
   r.kind = call.kind;
   r.texture = call.texture;
-  if (call.texture) r.textureName = call.texture->name();
+  if (call.texture)
+    r.textureName = call.texture->name();
+  else
+    r.textureName.clear();
   r.quad = call.quad;
   r.color = call.color;
   r.quads.assign(call.quads.begin(), call.quads.end());
-  r.text = std::string(call.text);
+  r.text.assign(call.text);
   r.glyphs.assign(call.glyphs.begin(), call.glyphs.end());
   r.transform = call.transform;
   r.state = state();

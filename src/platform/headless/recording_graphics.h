@@ -87,6 +87,9 @@ protected:
 
 private:
   std::vector<DrawRecord> draws_;
+  // Forgotten records, kept for their storage: a frame like the last one
+  // records without allocating, so benchmarks count only the game's.
+  std::vector<DrawRecord> spare_;
   std::vector<ClearRecord> clears_;
   int batches_ = 0;
   int stencilWrites_ = 0;
