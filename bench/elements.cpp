@@ -1,12 +1,14 @@
 // The element tree with 1,000 mixed widgets on the headless back end.
 // Budgets: update and draw of the whole tree under 0.5 ms a frame; setPos on
 // the root (every widget follows) under 0.1 ms. Labels size themselves only
-// when their text, font or scale change, never per frame.
+// when their text, font or scale change, never per frame. An eight-entry menu
+// unfolding and folding (update, layout, draw) under 0.05 ms a frame.
 #include "element.h"
 #include "elements/image.h"
 #include "elements/label.h"
 #include "elements/line.h"
 #include "elements/marqueelabel.h"
+#include "elements/menu.h"
 #include "elements/pattern.h"
 #include "elements/rectangle.h"
 #include "elements/sprite.h"
@@ -20,21 +22,29 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
-struct Scene {
+// The shipped assets on the recording back end at scale 5.
+struct Host {
   platform::headless::HeadlessPlatform host{platform::AssetTree(QUORVATH_SOURCE_DIR),
                                             platform::SaveFolder("")};
   std::shared_ptr<platform::headless::RecordingGraphics> gfx =
       std::make_shared<platform::headless::RecordingGraphics>(800, 720);
   ElementPtr root = std::make_shared<Element>();
 
-  Scene() {
+  Host() {
     host.installGraphics(gfx);
     platform::set(&host);
     game.s = 5;
     makeFonts(host.assets());
+  }
+  ~Host() { platform::set(nullptr); }
+};
+
+struct Scene : Host {
+  Scene() {
     for (int g = 0; g < 10; ++g) {
       auto group = std::make_shared<Element>();
       root->add(group);
@@ -68,7 +78,6 @@ struct Scene {
     }
     root->setScale(5);
   }
-  ~Scene() { platform::set(nullptr); }
 };
 
 void BM_UpdateAndDraw1000Widgets(benchmark::State& state) {
@@ -94,5 +103,29 @@ void BM_SetPosOnTheRootOf1000Widgets(benchmark::State& state) {
   state.SetLabel("budget 0.1 ms CPU");
 }
 BENCHMARK(BM_SetPosOnTheRootOf1000Widgets)->Unit(benchmark::kMicrosecond);
+
+void BM_EightEntryMenuUnfoldingAndFolding(benchmark::State& state) {
+  Host scene;
+  std::vector<Menu::Entry> entries;
+  for (int i = 1; i <= 8; ++i)
+    entries.push_back({.text = "Floor " + std::to_string(i)});
+  auto menu = std::make_shared<Menu>(std::move(entries));
+  scene.root->add(menu);
+  scene.root->setScale(5);
+  menu->setPos(20, 20);
+  bool opening = true;
+  for (auto _ : state) {
+    if (!menu->state) {
+      menu->show(opening);
+      opening = !opening;
+    }
+    scene.root->update(1.0 / 64);
+    scene.root->draw();
+    scene.gfx->endFrame();
+    scene.gfx->forget();
+  }
+  state.SetLabel("budget 0.05 ms CPU");
+}
+BENCHMARK(BM_EightEntryMenuUnfoldingAndFolding)->Unit(benchmark::kMicrosecond);
 
 } // namespace

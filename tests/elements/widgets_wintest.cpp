@@ -1,10 +1,13 @@
 // A composed tree drawn by the GL back end at scale 4 and read back.
 #include "elements/image.h"
 #include "elements/label.h"
+#include "elements/menu.h"
+#include "elements/nineslicebutton.h"
 #include "elements/panel.h"
 #include "elements/pattern.h"
 #include "elements/rectangle.h"
 #include "elements/sprite.h"
+#include "elements/textfield.h"
 #include "fonts.h"
 #include "game.h"
 #include "platform/files.h"
@@ -14,8 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -145,6 +150,97 @@ TEST_F(WidgetWindow, ComposedTreeLandsOnThePixelGrid) {
 
   // Flipped, the mark of frame 3 moves to texel (13, 2).
   EXPECT_EQ(markOf(px), 2 * 16 + 13);
+  host->frame();
+}
+
+// The widgets that answer the player, drawn on a grey 85 ground.
+TEST_F(WidgetWindow, MenuTextButtonAndTextFieldDrawWhereTheirLayoutSays) {
+  const Rgba8 BAR{153, 153, 153, 255};
+  auto root = std::make_shared<Element>();
+  auto menu = std::make_shared<Menu>(
+      std::vector<Menu::Entry>{{.text = "Play"}, {.text = "Options"}, {.text = "Quit"}});
+  root->add(menu);
+  auto button = std::make_shared<NineSliceButton>("Twitch");
+  root->add(button);
+  auto paper = std::make_shared<Rectangle>(200, 60, Color{1, 1, 1, 1});
+  root->add(paper);
+  auto field = std::make_shared<TextField>("name");
+  root->add(field);
+  root->setScale(4);
+  menu->setPos(40, 40);
+  menu->resize();
+  menu->setVisible(true);
+  menu->setIndex(2);
+  button->setPos(40, 320);
+  paper->setPos(40, 440);
+  field->setPos(48, 448);
+  field->update(0.1); // cursor shown
+
+  auto frame = [&] {
+    g().clear({85, 85, 85, 255});
+    root->draw();
+    return g().readPixels({0, 0, 640, 576});
+  };
+  auto px = frame();
+  const std::string shot = std::string(QUORVATH_BINARY_DIR) + "/tests/elements/interactive_window.png";
+  EXPECT_EQ(g().saveScreenshot(shot), "");
+
+  auto count = [&](const platform::gfx::Pixels& p, double x0, double y0, double x1, double y1, Rgba8 c) {
+    int n = 0;
+    for (int y = int(y0); y < int(y1); ++y)
+      for (int x = int(x0); x < int(x1); ++x)
+        n += at(p, x, y) == c;
+    return n;
+  };
+
+  // The selected entry's glyphs are black on the bar; another entry's are
+  // white on the black ground.
+  const auto& bar = *menu->arrowBG;
+  const auto& options = *menu->entries[1];
+  const double top = std::max(options.y, bar.y), bottom = std::min(options.y + options.h, bar.y + bar.h);
+  ASSERT_LT(top, bottom);
+  EXPECT_GT(count(px, options.x, top, options.x + options.w, bottom, BLACK), 10);
+  EXPECT_GT(count(px, options.x, top, options.x + options.w, bottom, BAR), 10);
+  const auto& play = *menu->entries[0];
+  EXPECT_GT(count(px, play.x, play.y, play.x + play.w, play.y + play.h, WHITE), 10);
+  EXPECT_EQ(count(px, play.x, play.y, play.x + play.w, play.y + play.h, BAR), 0);
+  EXPECT_EQ(at(px, int(menu->x + menu->w - 20), int(bar.y + bar.h / 2)), BAR);
+
+  // The envelope beside it: outline, flap, face, and the bar to its left.
+  // Drawn on the virtual pixel grid: (14 x 4 - 28) / 2 puts it half a pixel off.
+  const int ax = int(SNAP(menu->arrow->x)), ay = int(SNAP(menu->arrow->y));
+  EXPECT_EQ(ay, int(SNAP(40 - 8 + menu->entries[1]->relY + 14)));
+  EXPECT_EQ(at(px, ax + 2, ay + 3 * 4 + 2), BLACK);
+  EXPECT_EQ(at(px, ax + 4 * 4 + 2, ay + 1 * 4 + 2), GREY85);
+  EXPECT_EQ(at(px, ax + 1 * 4 + 2, ay + 5 * 4 + 2), WHITE);
+  EXPECT_EQ(at(px, ax - 2, ay + 10), BAR);
+  EXPECT_EQ(ax, 40 + 80 - 36 - 16);
+
+  // The panel frame: its outline, then its light row, above the menu.
+  const int fx = int(menu->panel->x) + 40, fy = int(menu->panel->y);
+  EXPECT_EQ(at(px, fx, fy + 2), BLACK);
+  EXPECT_EQ(at(px, fx, fy + 6), WHITE);
+
+  // The text button: a white face left of its label, the outline above, the
+  // top-left notch open to the ground.
+  const int bx = int(button->x), by = int(button->y);
+  EXPECT_EQ(at(px, bx + 4 * 4 + 2, by + 6 * 4 + 2), WHITE);
+  EXPECT_EQ(at(px, bx + 5 * 4 + 2, by + 2), BLACK);
+  EXPECT_EQ(at(px, bx + 2, by + 2), GREY85);
+  EXPECT_GT(count(px, button->text->x, button->text->y, button->text->x + button->text->w,
+                  button->text->y + button->text->h, BLACK),
+            10);
+
+  // The cursor after the text, drawn.
+  const int cx = int(field->x + field->w) + 2, cy = int(field->y) + 8 + 10;
+  EXPECT_EQ(at(px, cx, cy), BLACK);
+
+  // Pressed, the face is grey 0.6; a blink later the cursor is gone.
+  button->setState("pressed");
+  field->update(0.1);
+  px = frame();
+  EXPECT_EQ(at(px, bx + 4 * 4 + 2, by + 6 * 4 + 2), BAR);
+  EXPECT_EQ(at(px, cx, cy), WHITE);
   host->frame();
 }
 
