@@ -15,7 +15,7 @@ endfunction()
 function(quorvath_add_test_support)
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
   add_library(quorvath_test_support STATIC ${srcs})
-  target_link_libraries(quorvath_test_support PUBLIC quorvath_core quorvath_oggenc)
+  target_link_libraries(quorvath_test_support PUBLIC quorvath_core quorvath_oggenc GTest::gtest)
   target_include_directories(quorvath_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(quorvath_test_support PRIVATE
     QUORVATH_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QUORVATH_BINARY_DIR="${CMAKE_BINARY_DIR}")

@@ -85,32 +85,30 @@ GraphicsPipeline::GraphicsPipeline(Graphics& gr, const platform::AssetTree& asse
                                    int scale)
     : w(std::max(1, width)), h(std::max(1, height)), s(std::max(1, scale)), g(gr) {
   palette = Image::load(assets, PALETTE_PATH).value;
-  glitchCanvas = makeCanvas(w, h);
-  paletteshader = loadShader(g, assets, PALETTE_SHADER_PATH);
-  paletteshader->send("COLOR_PALETTE", std::shared_ptr<const Texture>(palette));
-  paletteshader->send("GLITCH", 0.f);
-  paletteshader->send("GLITCHZONES", std::shared_ptr<const Texture>(glitchCanvas));
-  transitionshader = loadShader(g, assets, TRANSITION_SHADER_PATH);
-  transitionshader->send("BLOOM", 0.f);
-  transitionshader->send("DS_LEVEL", 2048.f);
-  canvas = makeCanvas(w, h);
-  canvas2 = makeCanvas(w, h);
+  screenshader = loadShader(g, assets, SCREEN_SHADER_PATH);
+  screenshader->send("COLOR_PALETTE", std::shared_ptr<const Texture>(palette));
+  screenshader->send("GLITCH", 0.f);
+  screenshader->send("BLOOM", 0.f);
+  screenshader->send("DS_LEVEL", 2048.f);
+  makeCanvases();
   maskEffect = g.newShaderFromSource("mask effect", MASK_EFFECT_SOURCE).value;
 }
 
-std::shared_ptr<Canvas> GraphicsPipeline::makeCanvas(int cw, int ch) { return g.newCanvas(cw, ch).value; }
+void GraphicsPipeline::makeCanvases() {
+  canvas = g.newCanvas(w, h).value;
+  glitchCanvas = g.newCanvas(w, h).value;
+  // The old zone canvas is gone: never leave it bound.
+  screenshader->send("GLITCHZONES", std::shared_ptr<const Texture>(glitchCanvas));
+}
 
 void GraphicsPipeline::resize(int width, int height, int scale) {
   // A minimised window reports no size; keep what we have until it returns.
   if (width < 1 || height < 1) return;
+  const bool sized = width != w || height != h || !canvas;
   w = width;
   h = height;
   s = std::max(1, scale);
-  canvas = makeCanvas(w, h);
-  canvas2 = makeCanvas(w, h);
-  glitchCanvas = makeCanvas(w, h);
-  // The old zone canvas is gone: never leave it bound.
-  paletteshader->send("GLITCHZONES", std::shared_ptr<const Texture>(glitchCanvas));
+  if (sized) makeCanvases();
   createGrid();
 }
 
@@ -136,7 +134,7 @@ void GraphicsPipeline::update(double) {
   g.setColor(before);
   g.pop();
   g.setTarget(nullptr);
-  paletteshader->send("GLITCHZONES", std::shared_ptr<const Texture>(glitchCanvas));
+  screenshader->send("GLITCHZONES", std::shared_ptr<const Texture>(glitchCanvas));
 }
 
 void GraphicsPipeline::drawGrid() {
@@ -173,8 +171,7 @@ void GraphicsPipeline::draw(const std::function<void()>& background,
   background();
   foreground();
 
-  drawToCanvas(canvas2, *canvas, paletteshader);
-  drawToCanvas(nullptr, *canvas2, transitionshader);
+  drawToCanvas(nullptr, *canvas, screenshader);
 
   g.setShader(nullptr);
   g.setBlendMode(BlendMode::Alpha);
@@ -186,17 +183,17 @@ void GraphicsPipeline::setPalette(std::shared_ptr<const Image> image) {
   if (!image) return;
   assert(image->width() >= PALETTE_MIN_W && image->height() >= PALETTE_MIN_H);
   palette = std::move(image);
-  paletteshader->send("COLOR_PALETTE", std::shared_ptr<const Texture>(palette));
+  screenshader->send("COLOR_PALETTE", std::shared_ptr<const Texture>(palette));
 }
 
 void GraphicsPipeline::setDownsampleLevel(double level) {
   downsampleLevel = level;
-  transitionshader->send("DS_LEVEL", float(level));
+  screenshader->send("DS_LEVEL", float(level));
 }
 
-void GraphicsPipeline::setBloom(double t) { transitionshader->send("BLOOM", float(t)); }
+void GraphicsPipeline::setBloom(double t) { screenshader->send("BLOOM", float(t)); }
 
 void GraphicsPipeline::setGlitch(double m) {
   glitch = m;
-  paletteshader->send("GLITCH", float(m));
+  screenshader->send("GLITCH", float(m));
 }

@@ -1,7 +1,7 @@
-// The render pipeline: the screen draws grey into a canvas, the palette pass
-// recolours it (and overlays the glitch zones), the transition pass
-// pixelates or blooms it into the window, and a faint pixel grid goes on
-// top. It also holds the mask shader for stencil masks.
+// The render pipeline: the screen draws grey into a canvas, one pass takes
+// it into the window, recoloured by the palette (with the glitch zones over
+// it) and pixelated or bloomed by the transition, and a faint pixel grid
+// goes on top. It also holds the mask shader for stencil masks.
 #pragma once
 
 #include "platform/gfx.h"
@@ -55,11 +55,11 @@ extern const char* const MASK_EFFECT_SOURCE;
 class GraphicsPipeline : public RenderPipeline {
 public:
   static constexpr const char* PALETTE_PATH = "assets/shaders/palette.png";
-  static constexpr const char* PALETTE_SHADER_PATH = "assets/shaders/palette.shader";
-  static constexpr const char* TRANSITION_SHADER_PATH = "assets/shaders/transition.shader";
+  static constexpr const char* SCREEN_SHADER_PATH = "assets/shaders/screen.shader";
 
-  // Throws ShaderFileError naming the file when a shader is missing or
-  // does not compile. The grid is made by the first resize.
+  // Throws ShaderFileError naming the file when the shader is missing or
+  // does not compile. The grid is made by the first resize; the canvases
+  // only when the size changes.
   GraphicsPipeline(platform::gfx::Graphics& g, const platform::AssetTree& assets, int w, int h, int s);
 
   void resize(int w, int h, int s) override;
@@ -78,11 +78,10 @@ public:
   std::shared_ptr<platform::gfx::Shader> maskShader() const override { return maskEffect; }
 
   std::shared_ptr<const platform::gfx::Image> palette;
-  std::shared_ptr<platform::gfx::Shader> paletteshader;
-  std::shared_ptr<platform::gfx::Shader> transitionshader;
+  std::shared_ptr<platform::gfx::Shader> screenshader;
   double downsampleLevel = 2048;
   double glitch = 0;
-  std::shared_ptr<platform::gfx::Canvas> canvas, canvas2;
+  std::shared_ptr<platform::gfx::Canvas> canvas;
   std::shared_ptr<platform::gfx::Canvas> glitchCanvas;
   // A repeating texture of one cell; gridQuad covers the window with it.
   std::shared_ptr<const platform::gfx::Image> grid;
@@ -91,6 +90,6 @@ public:
   int w = 0, h = 0, s = 1;
 
 private:
-  std::shared_ptr<platform::gfx::Canvas> makeCanvas(int cw, int ch);
+  void makeCanvases();
   platform::gfx::Graphics& g;
 };

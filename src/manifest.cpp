@@ -75,9 +75,8 @@ const std::vector<Entry>& entries() {
       {.path = "assets/worlds/4/palette.png", .kind = Palette},
       {.path = "assets/worlds/5/palette.png", .kind = Palette},
 
-      // The render pipeline's two passes.
-      {.path = "assets/shaders/palette.shader", .kind = Shader, .handWritten = true},
-      {.path = "assets/shaders/transition.shader", .kind = Shader, .handWritten = true},
+      // The render pipeline's pass from the screen's canvas into the window.
+      {.path = "assets/shaders/screen.shader", .kind = Shader, .handWritten = true},
 
       // The particle set's one white pixel.
       {.path = "assets/sprites/particle.png", .kind = Image, .w = 1, .h = 1},

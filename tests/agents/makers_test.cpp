@@ -1,7 +1,7 @@
 // Every kind the game's maker table makes copies itself whole: a board's
 // clone owns its own state, emitter, animation and completions, and the
 // original playing on leaves the copy as it was.
-#include "stage_env.h"
+#include "support/stage_env.h"
 
 #include "boards/dump.h"
 #include "boards/gameboard.h"

@@ -63,9 +63,20 @@ struct PipelineTest : ::testing::Test {
   }
 };
 
-TEST_F(PipelineTest, OneFrameRunsItsPassesInOrder) {
+// What the pass draws is checked pixel by pixel on GL; here, what the frame
+// costs the driver and leaves behind: the screen draws off the window, the
+// frame switches render targets only into its canvas and back, and the grid
+// is the last thing drawn.
+TEST_F(PipelineTest, OneFrameDrawsTheScreenInACanvasThenTheWindow) {
+  struct Drawing : RecordingScreen {
+    using RecordingScreen::RecordingScreen;
+    void draw(DrawLayer layer) override {
+      RecordingScreen::draw(layer);
+      platform::get().graphics().rectangle(DrawMode::Fill, 0, 0, 10, 10);
+    }
+  };
   ShellLog log;
-  auto screen = std::make_shared<RecordingScreen>(&log, "s");
+  auto screen = std::make_shared<Drawing>(&log, "s");
   game.screen = screen;
   rec->setColor(10, 20, 30, 40);
   rec->translate(7, 9);
@@ -73,65 +84,76 @@ TEST_F(PipelineTest, OneFrameRunsItsPassesInOrder) {
   game.draw();
   EXPECT_EQ(log.lines, (std::vector<std::string>{"s.draw map", "s.draw objects"}));
 
-  // Clears: canvas, canvas2, the window.
-  const auto& clears = rec->clears();
-  ASSERT_EQ(clears.size(), 3u);
-  EXPECT_EQ(clears[0].target, pipeline->canvas.get());
-  EXPECT_EQ(clears[0].color, (platform::gfx::Color{0, 0, 0, 0}));
-  EXPECT_EQ(clears[1].target, pipeline->canvas2.get());
-  EXPECT_EQ(clears[2].target, nullptr);
-
-  // The two passes replace their target's pixels, at the identity, in white.
-  std::vector<const DrawRecord*> passes;
+  std::vector<const Canvas*> targets;
   for (const auto& d : rec->draws())
-    if (d.texture == pipeline->canvas.get() || d.texture == pipeline->canvas2.get()) passes.push_back(&d);
-  ASSERT_EQ(passes.size(), 2u);
-  EXPECT_EQ(passes[0]->texture, pipeline->canvas.get());
-  EXPECT_EQ(passes[0]->state.target, pipeline->canvas2.get());
-  EXPECT_EQ(passes[0]->state.shader, pipeline->paletteshader.get());
-  EXPECT_EQ(passes[1]->texture, pipeline->canvas2.get());
-  EXPECT_EQ(passes[1]->state.target, nullptr);
-  EXPECT_EQ(passes[1]->state.shader, pipeline->transitionshader.get());
-  for (const auto* p : passes) {
-    EXPECT_EQ(p->state.blend, BlendMode::Replace);
-    EXPECT_EQ(p->color, (platform::gfx::Color{255, 255, 255, 255}));
-    EXPECT_EQ(p->bounds(), (platform::headless::Bounds{0, 0, 1280, 720}));
-  }
+    if (targets.empty() || targets.back() != d.state.target) targets.push_back(d.state.target);
+  ASSERT_EQ(targets.size(), 2u);
+  ASSERT_NE(targets[0], nullptr);
+  EXPECT_EQ(targets[0]->width(), 1280);
+  EXPECT_EQ(targets[0]->height(), 720);
+  EXPECT_EQ(targets[1], nullptr);
+  // The screen's canvas starts each frame transparent.
+  ASSERT_FALSE(rec->clears().empty());
+  EXPECT_EQ(rec->clears()[0].target, targets[0]);
+  EXPECT_EQ(rec->clears()[0].color, (platform::gfx::Color{0, 0, 0, 0}));
 
-  // Then the grid over the window, subtractive, and alpha blending after.
   const DrawRecord* grid = gridDraw();
   ASSERT_NE(grid, nullptr);
   EXPECT_EQ(&rec->last(), grid);
-  EXPECT_EQ(grid->state.target, nullptr);
   EXPECT_EQ(grid->state.shader, nullptr);
   EXPECT_EQ(grid->state.blend, BlendMode::Subtractive);
   EXPECT_EQ(grid->bounds(), (platform::headless::Bounds{0, 0, 1280, 720}));
-  EXPECT_EQ(rec->blendMode(), BlendMode::Alpha);
   EXPECT_EQ(grid->quad, (Quad{0, 0, 1280, 720}));
   EXPECT_EQ(pipeline->grid->wrap(), Wrap::Repeat);
+  // Whatever the screen left, drawing after the frame blends as usual.
+  EXPECT_EQ(rec->blendMode(), BlendMode::Alpha);
+  EXPECT_EQ(rec->shader(), nullptr);
+  EXPECT_EQ(rec->currentFrameStats().drawCalls, 3) << "the screen, the pass, the grid";
 }
 
+// Counts the canvases the pipeline asks for.
+class CountingGraphics : public RecordingGraphics {
+public:
+  using RecordingGraphics::RecordingGraphics;
+  int canvases = 0;
+
+protected:
+  platform::gfx::Result<Canvas> makeCanvas(int w, int h, Wrap wrap, const std::string& name) override {
+    ++canvases;
+    return RecordingGraphics::makeCanvas(w, h, wrap, name);
+  }
+};
+
 TEST_F(PipelineTest, ConstructionSendsTheRestingValuesAndTheGridWaitsForResize) {
-  GraphicsPipeline fresh(*rec, headless.assets(), 640, 360, 2);
+  CountingGraphics counting(1280, 720);
+  GraphicsPipeline fresh(counting, headless.assets(), 640, 360, 2);
   EXPECT_EQ(fresh.grid, nullptr);
-  const auto& palette = fresh.paletteshader->values();
-  EXPECT_EQ(std::get<float>(palette.at("GLITCH")), 0.f);
-  EXPECT_EQ(std::get<std::shared_ptr<const Texture>>(palette.at("GLITCHZONES")).get(),
-            fresh.glitchCanvas.get());
-  EXPECT_EQ(std::get<std::shared_ptr<const Texture>>(palette.at("COLOR_PALETTE")).get(), fresh.palette.get());
+  const auto& sent = fresh.screenshader->values();
+  EXPECT_EQ(std::get<float>(sent.at("GLITCH")), 0.f);
+  EXPECT_EQ(std::get<std::shared_ptr<const Texture>>(sent.at("GLITCHZONES")).get(), fresh.glitchCanvas.get());
+  EXPECT_EQ(std::get<std::shared_ptr<const Texture>>(sent.at("COLOR_PALETTE")).get(), fresh.palette.get());
   EXPECT_EQ(fresh.palette->name(), "assets/shaders/palette.png");
-  const auto& transition = fresh.transitionshader->values();
-  EXPECT_EQ(std::get<float>(transition.at("DS_LEVEL")), 2048.f);
-  EXPECT_EQ(std::get<float>(transition.at("BLOOM")), 0.f);
+  EXPECT_EQ(std::get<float>(sent.at("DS_LEVEL")), 2048.f);
+  EXPECT_EQ(std::get<float>(sent.at("BLOOM")), 0.f);
   EXPECT_EQ(fresh.downsampleLevel, 2048);
   EXPECT_EQ(fresh.canvas->width(), 640);
-  EXPECT_EQ(fresh.canvas2->height(), 360);
+  EXPECT_EQ(fresh.canvas->height(), 360);
   ASSERT_NE(fresh.maskEffect, nullptr);
   // A draw before any resize draws no grid.
-  rec->forget();
+  counting.forget();
   fresh.draw([] {}, [] {});
-  for (const auto& d : rec->draws())
+  for (const auto& d : counting.draws())
     EXPECT_NE(d.state.blend, BlendMode::Subtractive);
+
+  // The screen's canvas and the zones', made once: the first resize to the
+  // same size, or a new scale alone, keeps them.
+  EXPECT_EQ(counting.canvases, 2);
+  const auto canvas = fresh.canvas;
+  fresh.resize(640, 360, 2);
+  fresh.resize(640, 360, 3);
+  EXPECT_EQ(counting.canvases, 2);
+  EXPECT_EQ(fresh.canvas, canvas);
+  EXPECT_EQ(fresh.grid->width(), 3);
 }
 
 TEST_F(PipelineTest, GridAlphaFollowsTheTransition) {
@@ -199,10 +221,10 @@ TEST_F(PipelineTest, ResizeRebuildsTheTargetsAndResendsTheZones) {
   auto oldZones = pipeline->glitchCanvas;
   game.resize(640, 360);
   EXPECT_EQ(pipeline->canvas->width(), 640);
-  EXPECT_EQ(pipeline->canvas2->height(), 360);
+  EXPECT_EQ(pipeline->canvas->height(), 360);
   EXPECT_EQ(pipeline->glitchCanvas->width(), 640);
   EXPECT_NE(pipeline->glitchCanvas, oldZones);
-  EXPECT_EQ(lastSent(*pipeline->paletteshader, "GLITCHZONES"), pipeline->glitchCanvas.get());
+  EXPECT_EQ(lastSent(*pipeline->screenshader, "GLITCHZONES"), pipeline->glitchCanvas.get());
   EXPECT_EQ(pipeline->grid->width(), 2);
   EXPECT_EQ(pipeline->gridQuad, (Quad{0, 0, 640, 360}));
 
@@ -240,7 +262,7 @@ TEST_F(PipelineTest, ZonesAreRedrawnOnlyWhileGlitchingAndFillTheWindow) {
   EXPECT_EQ(rects[0]->bounds(), (platform::headless::Bounds{0, 0, 640, 360}));
   EXPECT_EQ(rects[0]->color, (platform::gfx::Color{0, 0, 0, 255}));
   EXPECT_EQ(rec->target(), nullptr);
-  EXPECT_EQ(lastSent(*pipeline->paletteshader, "GLITCHZONES"), pipeline->glitchCanvas.get());
+  EXPECT_EQ(lastSent(*pipeline->screenshader, "GLITCHZONES"), pipeline->glitchCanvas.get());
 
   // The drawn rectangles are the plain function's for the same seed.
   game.random.setSeed(99);
@@ -315,17 +337,9 @@ TEST(PipelineStart, AMissingShaderFileIsNamed) {
   const platform::AssetTree tree(root.string());
   try {
     GraphicsPipeline p(rec, tree, 1280, 720, 5);
-    ADD_FAILURE() << "made without its shaders";
+    ADD_FAILURE() << "made without its shader";
   } catch (const ShaderFileError& e) {
-    EXPECT_NE(std::string(e.what()).find("assets/shaders/palette.shader"), std::string::npos) << e.what();
-  }
-  std::filesystem::copy_file(std::string(QUORVATH_SOURCE_DIR) + "/assets/shaders/palette.shader",
-                             root / "assets/shaders/palette.shader");
-  try {
-    GraphicsPipeline p(rec, tree, 1280, 720, 5);
-    ADD_FAILURE() << "made without its transition shader";
-  } catch (const ShaderFileError& e) {
-    EXPECT_NE(std::string(e.what()).find("assets/shaders/transition.shader"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("assets/shaders/screen.shader"), std::string::npos) << e.what();
   }
   std::filesystem::remove_all(root);
 }

@@ -127,13 +127,15 @@ TEST_F(RenderScene, FullLevelPassesEveryPixelThrough) {
     EXPECT_EQ(wrong, 0) << w << "x" << h;
   }
 
-  // Wider than 2048: the transition pass alone, between two canvases.
+  // Wider than 2048: the pass alone, between two canvases.
   make(640, 360, 2);
   constexpr int W = 2560, H = 1440;
   std::vector<Rgba8> px(size_t(W) * H);
   for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x)
-      px[size_t(y) * W + size_t(x)] = (x + y) % 2 ? Rgba8{200, 10, 90, 255} : Rgba8{5, 250, 60, 255};
+    for (int x = 0; x < W; ++x) {
+      const uint8_t grey = checker(x, y);
+      px[size_t(y) * W + size_t(x)] = {grey, grey, grey, 255};
+    }
   auto big = Image::fromPixels(W, H, px);
   auto source = g().newCanvas(W, H).value, target = g().newCanvas(W, H).value;
   ASSERT_TRUE(source && target);
@@ -142,14 +144,16 @@ TEST_F(RenderScene, FullLevelPassesEveryPixelThrough) {
   g().setBlendMode(BlendMode::Replace);
   g().draw(*big, 0, 0);
   g().setBlendMode(BlendMode::Alpha);
-  pipe->drawToCanvas(target, *source, pipe->transitionshader);
+  pipe->drawToCanvas(target, *source, pipe->screenshader);
   g().setShader(nullptr);
   g().setBlendMode(BlendMode::Alpha);
   const Pixels out = g().readPixels({0, 0, W, H});
   g().setTarget(nullptr);
   int wrong = 0;
-  for (size_t i = 0; i < px.size(); ++i)
-    if (!(out.data[i].r == px[i].r && out.data[i].g == px[i].g && out.data[i].b == px[i].b)) ++wrong;
+  for (size_t i = 0; i < px.size(); ++i) {
+    const Rgba8 want = mapped(px[i].r);
+    if (!(out.data[i].r == want.r && out.data[i].g == want.g && out.data[i].b == want.b)) ++wrong;
+  }
   EXPECT_EQ(wrong, 0);
 }
 
@@ -348,6 +352,8 @@ TEST_F(RenderScene, EachEffectDrawsItsFixturePixelForPixel) {
       {"glitch05", 2048, 0, 0.5},
       {"grid255", 2048, 0, 0, 255},
       {"grid128", 2048, 0, 0, 128},
+      {"bloom05glitch05", 2048, 0.5, 0.5},
+      {"downsample4glitch05", 4, 0, 0.5},
   };
   // Flat bands, a ramp through every grey, a half-transparent square and a
   // corner left empty: enough for the blocks, the blur and the zones to show.
@@ -381,6 +387,7 @@ TEST_F(RenderScene, EachEffectDrawsItsFixturePixelForPixel) {
     }
     const Pixels got = frame(draw);
     game.transition.reset();
+    std::filesystem::create_directories(QUORVATH_BINARY_DIR "/screenshots");
     const std::string shot =
         QUORVATH_BINARY_DIR "/screenshots/render_fixture_" + std::string(c.name) + ".png";
     stbi_write_png(shot.c_str(), got.width, got.height, 4, got.data.data(), got.width * 4);
@@ -412,7 +419,7 @@ TEST(GameStart, ABrokenShaderStopsStartUpNamingTheFile) {
   fs::copy(source / "assets", root / "assets", fs::copy_options::recursive);
   fs::copy(source / "icons", root / "icons", fs::copy_options::recursive);
   {
-    std::ofstream broken(root / "assets/shaders/transition.shader", std::ios::trunc);
+    std::ofstream broken(root / "assets/shaders/screen.shader", std::ios::trunc);
     broken << "uniform float DS_LEVEL;\nvec4 effect(vec4 color, sampler2D tex, vec2 uv, vec2 pixel) {\n"
               "  return texture(tex, uv) * colour;\n}\n";
   }
@@ -429,7 +436,7 @@ TEST(GameStart, ABrokenShaderStopsStartUpNamingTheFile) {
   std::ifstream in(err);
   std::stringstream text;
   text << in.rdbuf();
-  EXPECT_NE(text.str().find("assets/shaders/transition.shader"), std::string::npos) << text.str();
+  EXPECT_NE(text.str().find("assets/shaders/screen.shader"), std::string::npos) << text.str();
   EXPECT_NE(text.str().find("colour"), std::string::npos) << "the compiler's error line: " << text.str();
   fs::remove_all(root);
 }

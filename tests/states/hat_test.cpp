@@ -1,4 +1,4 @@
-#include "stage_env.h"
+#include "support/stage_env.h"
 
 #include "agents/hat.h"
 #include "platform/gfx.h"

@@ -4,7 +4,7 @@
 #include "platform/files.h"
 #include "platform/gl/gl_graphics.h"
 #include "platform/gl/sdl_platform.h"
-#include "stage_env.h"
+#include "support/stage_env.h"
 
 #include <gtest/gtest.h>
 

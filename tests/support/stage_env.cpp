@@ -1,4 +1,4 @@
-#include "stage_env.h"
+#include "support/stage_env.h"
 
 #include "agents/character.h"
 #include "boards/dump.h"
