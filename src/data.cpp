@@ -50,7 +50,10 @@ void SaveData::setup(platform::SaveFolder& folder, std::string osName) {
   if (loadslot()) return;
   if (keepOff_.empty() && loadslot(true)) return;
   if (keepOff_.empty()) {
-    if (!data.find(saveflag::WORLDS)) data.set(saveflag::WORLDS, freshWorlds());
+    // Neither form gave worlds: what the readings left is junk (random bytes
+    // or another build's cipher read as text), so start from fresh data.
+    data = Node();
+    data.set(saveflag::WORLDS, freshWorlds());
     if (!lastReadFoundFile_) return;
     // Read, but neither form gave worlds: keep the file's bytes so the first
     // write can set them aside instead of destroying them.
@@ -144,7 +147,7 @@ bool SaveData::store(std::string_view key, Node value) {
 }
 
 bool SaveData::setFlag(std::string_view key, std::string_view value) {
-  if (value.find('\n') != std::string_view::npos) return false;
+  if (value.find('\n') != std::string_view::npos || (!value.empty() && value.back() == '\r')) return false;
   return store(key, Node::text(std::string(value)));
 }
 

@@ -77,8 +77,9 @@ public:
 
   const Node* getFlag(std::string_view key) const;
   // Stores the value under key, then saves. A text holding a line feed
-  // would split into lines of its own and is refused (false), keeping the
-  // old value.
+  // would split into lines of its own, and one ending in a carriage return
+  // would lose it on reading: both are refused (false), keeping the old
+  // value.
   bool setFlag(std::string_view key, std::string_view value);
   bool setFlag(std::string_view key, const char* value) { return setFlag(key, std::string_view(value)); }
   bool setFlag(std::string_view key, const std::string& value) {

@@ -125,6 +125,18 @@ TEST_F(SaveDataTest, PlainTextFileIsReadAndWrittenBackEnciphered) {
   EXPECT_FALSE(std::filesystem::exists(dir / "slot.data.bak"));
 }
 
+// A file saved by hand with CR LF line ends: its values read without the
+// CR, so the language and settings hold, and the next save writes LF only.
+TEST_F(SaveDataTest, ACrLfFileReadsItsValues) {
+  writeRaw(dir / "slot.data", "worlds.1.1.1=true\r\nlanguage=fr\r\naudio=mute\r\nworlds.os=Linux\r\n");
+  SaveData d = fresh();
+  EXPECT_EQ(d.getText(saveflag::LANGUAGE), "fr");
+  EXPECT_EQ(d.getText(saveflag::AUDIO), "mute");
+  EXPECT_EQ(d.at({"worlds", "os"})->text(), "Linux");
+  d.setFlag("intro", true);
+  EXPECT_EQ(plainFile(), "audio=mute\nintro=true\nlanguage=fr\nworlds.1.1.1=true\nworlds.os=Linux\n");
+}
+
 TEST_F(SaveDataTest, EraseAllLeavesOnlyTheOsLine) {
   SaveData d = fresh();
   d.write(2, 3, 4);
@@ -166,13 +178,15 @@ TEST_F(SaveDataTest, BrokenFileIsSetAsideBeforeItsFirstOverwrite) {
   const std::pair<const char*, std::string> broken[] = {
       {"random bytes", "\x01\x02garbage without worlds\xff"},
       {"a save cut short", whole.substr(0, 5)},
+      // What plain reading makes of it must not reach the fresh data.
+      {"junk lines without worlds", "junk=1\nlanguage=fr\nworlds=1\n"},
   };
   for (const auto& [what, bytes] : broken) {
     SCOPED_TRACE(what);
     std::filesystem::remove(dir / "slot.data.bak");
     writeRaw(dir / "slot.data", bytes);
     SaveData d = fresh();
-    EXPECT_EQ(d.keys(), std::vector<std::string>{"worlds"});
+    EXPECT_EQ(savestore::toText(d.data), "worlds.os=Linux\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "slot.data.bak"));
     d.setFlag("intro", true);
     EXPECT_EQ(readRaw(dir / "slot.data.bak"), bytes);
@@ -322,6 +336,8 @@ TEST_F(SaveDataTest, LineFeedInAValueIsRefused) {
   SaveData d = fresh();
   d.setFlag(saveflag::TWITCH_TOKEN, "abc");
   EXPECT_FALSE(d.setFlag(saveflag::TWITCH_TOKEN, "x\nworlds.5.1.1=true"));
+  // A trailing CR would not read back.
+  EXPECT_FALSE(d.setFlag(saveflag::TWITCH_TOKEN, "abc\r"));
   EXPECT_EQ(d.getText(saveflag::TWITCH_TOKEN), "abc");
   EXPECT_EQ(fresh().at({"worlds", "5"}), nullptr);
 }

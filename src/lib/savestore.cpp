@@ -5,8 +5,10 @@
 #include "platform/files.h"
 #include "savesettings.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <vector>
 
 namespace savestore {
@@ -103,10 +105,14 @@ void writeTable(const Node& table, std::string& prefix, std::string& out) {
 }
 
 void readLine(Node& root, std::string_view line) {
+  // A file edited on another system ends its lines with CR LF.
+  while (!line.empty() && line.back() == '\r')
+    line.remove_suffix(1);
   auto eq = line.find('=', 1);
   if (eq == std::string_view::npos || eq + 1 >= line.size()) return;
   std::string_view key = line.substr(0, eq);
   std::string_view value = line.substr(eq + 1);
+  if (std::size_t(std::count(key.begin(), key.end(), '.')) >= MAX_KEY_DEPTH) return;
 
   Node* at = &root;
   for (;;) {
@@ -153,8 +159,23 @@ std::string numberText(double value) {
 }
 
 std::string keyOf(std::string_view part) {
-  if (auto n = readNumber(part)) return numberText(*n);
-  return std::string(part);
+  std::optional<double> n = readNumber(part);
+  if (!n || std::floor(*n) != *n) return std::string(part);
+  if (*n == 0) return "0";
+  if (part.find_first_of(".eE") == std::string_view::npos) {
+    // Plain digits: kept exactly, whatever their size, less a plus sign and
+    // leading zeros.
+    bool negative = part.front() == '-';
+    part.remove_prefix(part.front() == '+' || part.front() == '-' ? 1 : 0);
+    part.remove_prefix(std::min(part.find_first_not_of('0'), part.size()));
+    return (negative ? "-" : "") + std::string(part);
+  }
+  // An exponent form: the digits of the number it reads as, which read back
+  // as that same number.
+  char buf[400];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, *n, std::chars_format::fixed);
+  if (ec != std::errc()) return std::string(part);
+  return std::string(buf, end);
 }
 
 std::string toText(const Node& table) {

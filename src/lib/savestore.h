@@ -18,6 +18,9 @@ namespace savestore {
 inline constexpr std::string_view SAVE_DIR = "quorvath";
 // Reserved for the table's file name; never written at any depth.
 inline constexpr std::string_view FILE_NAME_KEY = "_fileName";
+// The most key parts a line may have ("a.b.c" has three). The game writes
+// four at most; a deeper line is skipped, so no tree is deeper than this.
+inline constexpr std::size_t MAX_KEY_DEPTH = 32;
 
 // One value of the save table: a text, false, or a table of further values.
 // Number keys are held as their shortest number text ("1", not "01").
@@ -67,14 +70,17 @@ struct Tree {
 std::optional<double> readNumber(std::string_view text);
 // Shortest form with at most 14 significant digits ("%.14g").
 std::string numberText(double value);
-// The key that a key part names: a number key in its shortest form, else the
-// part unchanged.
+// The key that a key part names. A whole number is a number key, written in
+// plain digits so it reads back as itself ("007" and "7e0" are "7", "1e15"
+// is "1000000000000000"); any other part, a fraction such as "5e-1"
+// included, is kept as it is.
 std::string keyOf(std::string_view part);
 
 // Tree to text: one line per leaf, depth first.
 std::string toText(const Node& table);
 // Text to tree: the reading rules of the save file (lines cut at line feeds,
-// the tail after the last one dropped; malformed lines skipped).
+// a line's trailing carriage returns dropped, the tail after the last line
+// feed dropped; malformed lines and lines deeper than MAX_KEY_DEPTH skipped).
 Node fromText(std::string_view text);
 
 std::string encipher(std::string_view text);

@@ -7,7 +7,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -55,11 +57,118 @@ TEST(SaveFormat, ReadsLinesByTheFileRules) {
       {"the later of two lines wins", "audio=all\naudio=mute\n", {"audio"}, "mute"},
       {"a path through a leaf is skipped", "a=1\na.b=2\n", {"a"}, "1"},
       {"a leaf never replaces a table", "a.b=2\na=1\n", {"a", "b"}, "2"},
+      {"a CR LF line end is dropped", "language=fr\r\n", {"language"}, "fr"},
+      {"so is a nested one", "worlds.os=Linux\r\n", {"worlds", "os"}, "Linux"},
+      {"a value of only CRs is empty", "audio=\r\r\n", {"audio"}, std::nullopt},
+      {"a CR inside a value stays", "twitchuser=a\rb\r\n", {"twitchuser"}, "a\rb"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(leafAt(savestore::fromText(c.text), c.path), c.value);
   }
+}
+
+// A number key is written so that it reads back as the same key: a whole
+// number in plain digits, exactly; a fraction as the text it was.
+TEST(SaveFormat, NumberKeysReadBackAsThemselves) {
+  struct Case {
+    const char* part;
+    const char* key;
+  };
+  const Case cases[] = {
+      {"1e15", "1000000000000000"},
+      {"12345678901234567", "12345678901234567"},
+      {"123456789012345678901234567890", "123456789012345678901234567890"},
+      {"-3e20", "-300000000000000000000"},
+      {"+0070", "70"},
+      {"-0", "0"},
+      {"0e5", "0"},
+      {"5e-1", "5e-1"},
+      {"1e400", "1e400"}, // out of range: a text key
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.part);
+    const Node read = savestore::fromText(std::string("worlds.") + c.part + ".1=true\n");
+    const std::string written = savestore::toText(read);
+    EXPECT_EQ(written, std::string("worlds.") + c.key + ".1=true\n");
+    // Saving again changes nothing.
+    EXPECT_EQ(savestore::fromText(written), read);
+    EXPECT_EQ(savestore::keyOf(c.key), c.key);
+  }
+}
+
+// A key nested 75,000 deep once crashed every start: the line is skipped,
+// so no tree is deeper than the bound, and the lines around it stay.
+TEST(SaveFormat, KeysDeeperThanTheBoundAreSkipped) {
+  auto line = [](size_t parts) {
+    std::string key;
+    for (size_t i = 0; i < parts; ++i)
+      key += i ? ".a" : "a";
+    return key + "=deep\n";
+  };
+  const Node read = savestore::fromText("intro=true\n" + line(75000) + "audio=mute\n");
+  EXPECT_EQ(savestore::toText(read), "audio=mute\nintro=true\n");
+
+  const Node deepest = savestore::fromText(line(savestore::MAX_KEY_DEPTH));
+  EXPECT_EQ(savestore::toText(deepest), line(savestore::MAX_KEY_DEPTH));
+  EXPECT_TRUE(savestore::fromText(line(savestore::MAX_KEY_DEPTH + 1)).children().empty());
+}
+
+// Generated trees: text and number keys, text leaves with UTF-8 and NUL
+// bytes, nesting down to the bound. Whatever the game holds, it reads back
+// what it wrote.
+TEST(SaveFormat, GeneratedTreesSurviveTheirText) {
+  std::mt19937 rng(17);
+  auto pick = [&](size_t n) { return size_t(rng() % n); };
+  const std::vector<std::string> keyBits = {
+      "a", "Z", "9", "worlds", "os", "_", "-", "\xc3\xa9", "\xe2\x86\x92", " ", "\r", "special"};
+  const std::vector<std::string> valueBits = {
+      "x", "true", "0.5", std::string("\0", 1), "=", ".", "\xf0\x9f\x99\x82", "\r", " ", "nil", "\xff"};
+  auto key = [&]() -> std::string {
+    for (;;) {
+      std::string k;
+      if (pick(3) == 0) {
+        // A number key, in the form the reader gives it.
+        k = savestore::keyOf(std::to_string(int64_t(rng()) * (pick(2) ? 1 : -1000003)));
+      } else {
+        for (size_t n = 1 + pick(4); n > 0; --n)
+          k += keyBits[pick(keyBits.size())];
+      }
+      if (k != savestore::FILE_NAME_KEY && savestore::keyOf(k) == k) return k;
+    }
+  };
+  auto value = [&]() -> std::string {
+    for (;;) {
+      std::string v;
+      for (size_t n = 1 + pick(5); n > 0; --n)
+        v += valueBits[pick(valueBits.size())];
+      if (v != "nil" && v != "false" && v.back() != '\r') return v;
+    }
+  };
+  // A table that holds at least one leaf, at `depth` parts below the root.
+  std::function<Node(size_t)> table = [&](size_t depth) {
+    Node t;
+    for (size_t n = 1 + pick(4); n > 0; --n) {
+      if (depth + 1 < savestore::MAX_KEY_DEPTH && pick(3) == 0)
+        t.set(key(), table(depth + 1));
+      else
+        t.set(key(), Node::text(value()));
+    }
+    return t;
+  };
+  for (int round = 0; round < 300; ++round) {
+    const Node tree = table(0);
+    const std::string text = savestore::toText(tree);
+    ASSERT_EQ(savestore::fromText(text), tree) << text;
+  }
+  // One chain down to the bound, with a leaf at every level.
+  Node chain, *at = &chain;
+  for (size_t depth = 1; depth < savestore::MAX_KEY_DEPTH; ++depth) {
+    at->set("leaf", Node::text(value()));
+    at = &at->table(key());
+  }
+  at->set("last", Node::text("end"));
+  EXPECT_EQ(savestore::fromText(savestore::toText(chain)), chain);
 }
 
 TEST(SaveFormat, FalseLeavesItsNestedTablesStanding) {
