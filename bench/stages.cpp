@@ -39,6 +39,42 @@ void BM_BuildStageFromFile(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildStageFromFile)->Unit(benchmark::kMicrosecond);
 
+// A hero that loads nothing, to weigh what the real heroes add.
+class StandIn : public Piece {
+public:
+  StandIn(int cx, int cy) {
+    type = PieceType::character;
+    x = cx;
+    y = cy;
+    layer = 4;
+    block = true;
+  }
+  void update(double) override {}
+  void draw(int, int, double) override {}
+
+protected:
+  std::unique_ptr<Piece> cloneImpl() const override { return std::make_unique<StandIn>(*this); }
+};
+
+Made makeStandIn(const MakeArgs& a) { return a.board.addObject(std::make_unique<StandIn>(a.x, a.y)); }
+
+// The same stage with both heroes standing in: the cost of everything else.
+void BM_BuildStageWithoutHeroes(benchmark::State& state) {
+  ensurePlatform();
+  platform::AssetTree tree(QUORVATH_SOURCE_DIR);
+  Makers makers = gameMakers();
+  makers[Slot::hero] = makeStandIn;
+  for (auto _ : state) {
+    StageResult r = newStage(tree, 1, "1", 3, {}, makers);
+    if (!r.board) {
+      state.SkipWithError(r.error->text().c_str());
+      return;
+    }
+    benchmark::DoNotOptimize(r.board.get());
+  }
+}
+BENCHMARK(BM_BuildStageWithoutHeroes)->Unit(benchmark::kMicrosecond);
+
 platform::gl::SdlPlatform* glPlatform() {
   auto* p = support::sharedGLWindow(800, 600, QUORVATH_BINARY_DIR "/gl-bench-save");
   return p && p->hasGraphics() ? p : nullptr;

@@ -6,6 +6,7 @@
 #include "boards/makers.h"
 #include "boards/stagecontext.h"
 #include "platform/gfx.h"
+#include "platform/image_cache.h"
 #include "platform/platform.h"
 #include "states/expelledstate.h"
 #include "states/idlestate.h"
@@ -26,10 +27,9 @@ const char* const SPRITES = "assets/sprites/";
 } // namespace
 
 Character::Result Character::make(const std::string& sprite, int x, int y, Board& board) {
-  auto& assets = platform::get().assets();
-  auto sheet = Image::load(assets, SPRITES + sprite + ".png");
+  auto sheet = platform::gfx::cachedImage(SPRITES + sprite + ".png");
   if (!sheet.ok()) return {nullptr, sheet.error};
-  auto idle = Image::load(assets, SPRITES + sprite + "_idle.png");
+  auto idle = platform::gfx::cachedImage(SPRITES + sprite + "_idle.png");
   if (!idle.ok()) return {nullptr, idle.error};
   return make(sprite, x, y, board, sheet.value, idle.value);
 }

@@ -3,6 +3,7 @@
 #include "boards/board.h"
 #include "boards/stagecontext.h"
 #include "platform/gfx.h"
+#include "platform/image_cache.h"
 #include "platform/platform.h"
 
 #include <cmath>
@@ -65,8 +66,7 @@ Hat::Hat(int cx, int cy, std::optional<StateName> s) {
   offX = 6;
   offY = -2;
   r = 0;
-  auto img = platform::gfx::Image::load(platform::get().assets(), "assets/sprites/hat.png");
-  image = img.value;
+  image = platform::gfx::cachedImage("assets/sprites/hat.png").value;
   if (s) setState(*s);
 }
 

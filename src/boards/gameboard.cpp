@@ -4,6 +4,7 @@
 #include "lib/tmx/reader.h"
 #include "platform/files.h"
 #include "platform/gfx.h"
+#include "platform/image_cache.h"
 #include "wall.h"
 
 #include <cmath>
@@ -352,7 +353,7 @@ StageResult newStage(const platform::AssetTree& assets, int world, const std::st
   if (!loaded.ok()) return {nullptr, StageError{path, std::nullopt, "", loaded.error}};
   // A missing picture draws as the placeholder; the map still plays.
   tmx::MapPictures pictures = tmx::MapPictures::load(*loaded.map, assets);
-  auto atlas = platform::gfx::Image::load(assets, WALL_ATLAS).value;
+  auto atlas = platform::gfx::cachedImage(assets, WALL_ATLAS).value;
   return buildStage(loaded.map, std::move(pictures), world, options, makers, std::move(atlas));
 }
 

@@ -1,6 +1,7 @@
 // Loading from the asset tree: kept apart from the rest of the layer.
 #include "platform/files.h"
 #include "platform/gfx.h"
+#include "platform/image_cache.h"
 
 namespace platform::gfx {
 
@@ -18,7 +19,7 @@ Result<const Font> Font::load(const AssetTree& assets, const std::string& path, 
 }
 
 Result<const Image> Graphics::newImage(const AssetTree& assets, const std::string& path, Wrap wrap) {
-  return Image::load(assets, path, wrap);
+  return cachedImage(assets, path, wrap);
 }
 
 Result<Shader> Graphics::newShader(const AssetTree& assets, const std::string& path) {

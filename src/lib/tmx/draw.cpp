@@ -2,6 +2,7 @@
 
 #include "platform/files.h"
 #include "platform/gfx.h"
+#include "platform/image_cache.h"
 
 #include <numbers>
 
@@ -14,7 +15,7 @@ std::optional<std::string> AssetSource::read(const std::string& path) const { re
 MapPictures MapPictures::load(const Map& map, const platform::AssetTree& assets, std::string* error) {
   MapPictures pics;
   for (const auto& ts : map.tilesets) {
-    gfx::Result<const gfx::Image> img = gfx::Image::load(assets, ts->image);
+    gfx::Result<const gfx::Image> img = gfx::cachedImage(assets, ts->image);
     if (!img.ok() && error && error->empty()) *error = map.path + ": " + img.error;
     pics.images_.push_back(img.value);
   }

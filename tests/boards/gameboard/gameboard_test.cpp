@@ -1,10 +1,12 @@
 #include "stagefixture.h"
 
+#include "agents/character.h"
 #include "boards/board.h"
 #include "boards/nullstage.h"
 #include "boards/stagemap.h"
 #include "platform/files.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/image_cache.h"
 #include "platform/platform.h"
 #include "random.h"
 #include "wall.h"
@@ -546,6 +548,32 @@ TEST(Construction, ShippedStagesBuildWithTheGamesTable) {
   EXPECT_EQ(jess.jumpSound, "jumpjessica");
   EXPECT_EQ(std::pair(tim.x, tim.y), std::pair(3.0, 2.0));
   EXPECT_EQ(std::pair(jess.x, jess.y), std::pair(9.0, 5.0));
+}
+
+// A death rebuilds the stage: the rebuilt board draws the very pictures the
+// first one decoded, and so do the copies of either.
+TEST(Construction, ARebuiltStageSharesEveryPictureOfTheFirst) {
+  platform::headless::HeadlessPlatform host(platform::AssetTree(QUORVATH_SOURCE_DIR),
+                                            platform::SaveFolder(""));
+  platform::set(&host);
+  platform::AssetTree tree(QUORVATH_SOURCE_DIR);
+  StageResult first = newStage(tree, 1, "1", 3, {});
+  ASSERT_TRUE(first.board) << first.error->text();
+  const size_t decodes = platform::gfx::imageDecodes();
+  StageResult again = newStage(tree, 1, "1", 3, {});
+  platform::set(nullptr);
+  ASSERT_TRUE(again.board) << again.error->text();
+  EXPECT_EQ(platform::gfx::imageDecodes(), decodes);
+  const Board& a = *first.board;
+  const Board& b = *again.board;
+  EXPECT_EQ(b.stageFields.wallAtlas, a.stageFields.wallAtlas);
+  ASSERT_EQ(b.characters.size(), a.characters.size());
+  for (size_t i = 0; i < a.characters.size(); ++i) {
+    const auto& ha = static_cast<const Character&>(a.piece(a.characters[i]));
+    const auto& hb = static_cast<const Character&>(b.piece(b.characters[i]));
+    EXPECT_EQ(hb.image, ha.image);
+    EXPECT_EQ(hb.idleImage, ha.idleImage);
+  }
 }
 
 } // namespace
