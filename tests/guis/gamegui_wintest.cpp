@@ -168,14 +168,19 @@ TEST_F(HudWindow, Screenshots) {
   ASSERT_TRUE(palette.ok());
   pipe->setPalette(palette.value);
   std::filesystem::create_directories(QUORVATH_BINARY_DIR "/screenshots");
-  for (bool big : {false, true}) {
-    if (big) setSystemFlags(computeSystemFlags("Android", W, H));
-    auto hud = build({.multicharacters = big});
+  struct Shot {
+    const char* name;
+    bool big;
+    double signClock;
+  };
+  for (auto c : {Shot{"standard", false, 1}, Shot{"standard_waving", false, 0.08}, Shot{"big", true, 1}}) {
+    if (c.big) setSystemFlags(computeSystemFlags("Android", W, H));
+    auto hud = build({.multicharacters = c.big});
     hud->getGem(5);
     for (int i = 0; i < 7; ++i)
       hud->update(DT);
     hud->setGameOver(true);
-    hud->sign->clock = 1;
+    hud->sign->clock = c.signClock;
     pipe->draw(
         [&] {
           g().clear({BACK, BACK, BACK, 255});
@@ -183,9 +188,7 @@ TEST_F(HudWindow, Screenshots) {
         },
         [] {});
     g().setTarget(nullptr);
-    const std::string name =
-        std::string(QUORVATH_BINARY_DIR "/screenshots/hud_") + (big ? "big" : "standard") + ".png";
-    EXPECT_EQ(g().saveScreenshot(name), "");
+    EXPECT_EQ(g().saveScreenshot(std::string(QUORVATH_BINARY_DIR "/screenshots/hud_") + c.name + ".png"), "");
   }
 }
 
