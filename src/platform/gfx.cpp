@@ -184,6 +184,7 @@ void Graphics::writeStencil(const std::function<void()>& draw) {
     next.writingStencil = true;
     changeState(next);
   }
+  ++stats_.stencilWrites;
   beginStencilWrite();
   if (draw) draw();
   flush();

@@ -316,6 +316,7 @@ struct QuadGeometry {
 struct FrameStats {
   int drawCalls = 0;
   int quads = 0;
+  int stencilWrites = 0; // each clears the target's stencil first
 };
 
 struct Pixels {

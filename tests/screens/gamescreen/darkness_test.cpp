@@ -132,6 +132,8 @@ TEST_F(DarknessTest, PredrawAndDrawMaskAndShadeInOrder) {
   dark.draw(*env.rec, view);
   EXPECT_EQ(env.rec->stencilTest(), (StencilTest{StencilCompare::Equal, 0}));
   EXPECT_EQ(env.rec->stencilWrites(), 3);
+  env.rec->endFrame();
+  EXPECT_EQ(env.rec->lastFrameStats().stencilWrites, 3) << "the frame counts its stencil writes";
 
   const auto ringOf = [&](const DrawRecord& d) {
     for (int n = 2; n <= 4; ++n)
