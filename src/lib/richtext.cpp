@@ -160,26 +160,43 @@ TextEffect newEffect(std::string_view name, double start, double speed, std::fun
   return e;
 }
 
+bool MarkupState::read(const util::Utf8Char& c) {
+  if ((!literal && isMark(c)) || pending) {
+    const bool afterHash = pending;
+    pending = false;
+    if (auto kind = c.valid ? kindFor(c.code, afterHash) : std::nullopt)
+      on[size_t(*kind)] = !on[size_t(*kind)];
+    return false;
+  }
+  if (!literal && c.valid && c.code == U'#') {
+    pending = true;
+    return false;
+  }
+  if (c.valid && c.code == U'§') {
+    literal = !literal;
+    return false;
+  }
+  return true;
+}
+
+bool MarkupState::clear() const {
+  if (literal || pending) return false;
+  for (bool k : on)
+    if (k) return false;
+  return true;
+}
+
+MarkupState MarkupState::after(std::string_view markup) {
+  MarkupState state;
+  util::utf8ForEach(markup, [&](const util::Utf8Char& c, size_t) { state.read(c); });
+  return state;
+}
+
 RichText::RichText(std::string_view markup) : font(Fonts.regular) {
-  std::array<bool, KIND_COUNT> on{};
-  bool literalMode = false, pending = false;
+  MarkupState state;
   int number = 0;
   util::utf8ForEach(markup, [&](const util::Utf8Char& c, size_t pos) {
-    if ((!literalMode && isMark(c)) || pending) {
-      const bool afterHash = pending;
-      pending = false;
-      if (auto kind = c.valid ? kindFor(c.code, afterHash) : std::nullopt)
-        on[size_t(*kind)] = !on[size_t(*kind)];
-      return;
-    }
-    if (!literalMode && c.valid && c.code == U'#') {
-      pending = true;
-      return;
-    }
-    if (c.valid && c.code == U'§') {
-      literalMode = !literalMode;
-      return;
-    }
+    if (!state.read(c)) return;
     Letter letter;
     letter.number = ++number;
     letter.l = std::string(markup.substr(pos, c.size));
@@ -187,7 +204,7 @@ RichText::RichText(std::string_view markup) : font(Fonts.regular) {
     letter.special = c.valid && (c.code == U'\n' || c.code == U'\r');
     letter.width = font ? font->advance(c.code) : 0;
     for (size_t k = 0; k < KIND_COUNT; ++k)
-      if (on[k]) letter.addEffect(LetterEffect::make(Kind(k), letter.number));
+      if (state.on[k]) letter.addEffect(LetterEffect::make(Kind(k), letter.number));
     letters.push_back(std::move(letter));
   });
   arrange();

@@ -21,12 +21,30 @@
 
 class Random;
 
+namespace util {
+struct Utf8Char;
+}
+
 namespace richtext {
 
 // In the order they run on a letter: where two set one property, the later
 // kind wins (a name in blinkbold shows over a blinking message).
 enum class Kind { Bold, Backwards, Wrong, Shake, Fly, Rainbow, Blink, BlinkBold, White };
 inline constexpr size_t KIND_COUNT = 9;
+
+// Where the markup reader stands: the kinds toggled on, literal mode, and
+// a "#" waiting for its effect character.
+struct MarkupState {
+  std::array<bool, KIND_COUNT> on{};
+  bool literal = false;
+  bool pending = false;
+
+  // Reads one character; true when it is a letter.
+  bool read(const util::Utf8Char& c);
+  // No effect, no literal mode and no "#" left open.
+  bool clear() const;
+  static MarkupState after(std::string_view markup);
+};
 
 struct Letter;
 

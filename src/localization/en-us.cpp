@@ -1,5 +1,7 @@
 #include "localization/en-us.h"
 
+#include "localization/credits.h"
+
 namespace localization {
 
 namespace {
@@ -11,6 +13,139 @@ StringTable build() {
       {"solution_statusbar_text", "Replaying the moves of XYZ"},
       {"light", "light"},
   };
+
+  t.stagenames = {
+      // Dungeon A: one lesson a stage.
+      {"1-1-1", "First Steps"},
+      {"1-1-2", "Glimmer"},
+      {"1-1-3", "Heavy Pottery"},
+      {"1-1-4", "Hold the Gate"},
+      {"1-1-5", "The Lever Room"},
+      {"1-1-6", "Mind the Floor"},
+      {"1-1-7", "Lock and Key"},
+      {"1-1-8", "The Way Down"},
+      // Dungeon B
+      {"1-2-1", "Damp Stones"},
+      {"1-2-2", "Rusty Chains"},
+      {"1-2-3", "Torchlight"},
+      {"1-2-4", "The Long Cell"},
+      {"1-2-5", "Dripping Walls"},
+      {"1-2-6", "Iron Bars"},
+      {"1-2-7", "Guard Walk"},
+      {"1-2-8", "The Deep Cells"},
+      {"1-2-9", "Jailbreak"},
+      // Factory A
+      {"2-1-1", "Clocking In"},
+      {"2-1-2", "Conveyor Hum"},
+      {"2-1-3", "Cogs and Teeth"},
+      {"2-1-4", "Steam Vents"},
+      {"2-1-5", "The Boiler"},
+      {"2-1-6", "Assembly Line"},
+      {"2-1-7", "Overtime"},
+      {"2-1-8", "Piston Row"},
+      {"2-1-9", "The Furnace Gate"},
+      // Factory B
+      {"2-2-1", "Grease and Grime"},
+      {"2-2-2", "Gearbox"},
+      {"2-2-3", "Hot Metal"},
+      {"2-2-4", "Belt Junction"},
+      {"2-2-5", "Pressure Valve"},
+      {"2-2-6", "The Foundry"},
+      {"2-2-7", "Smokestack"},
+      {"2-2-8", "Night Shift"},
+      {"2-2-9", "Meltdown"},
+      // Warehouse A
+      {"3-1-1", "Loading Bay"},
+      {"3-1-2", "Stacked Crates"},
+      {"3-1-3", "Dusty Aisles"},
+      {"3-1-4", "Top Shelf"},
+      {"3-1-5", "Packing Tape"},
+      {"3-1-6", "Inventory"},
+      {"3-1-7", "Forklift Lane"},
+      {"3-1-8", "Lost Parcels"},
+      {"3-1-9", "The Back Room"},
+      // Warehouse B
+      {"3-2-1", "Cardboard Maze"},
+      {"3-2-2", "Heavy Freight"},
+      {"3-2-3", "Dust Sheets"},
+      {"3-2-4", "Pallet Towers"},
+      {"3-2-5", "Shipping Labels"},
+      {"3-2-6", "Cold Storage"},
+      {"3-2-7", "Overstock"},
+      {"3-2-8", "The Sorting Hall"},
+      {"3-2-9", "Last Delivery"},
+      // Library A
+      {"4-1-1", "Quiet, Please"},
+      {"4-1-2", "Ink Stains"},
+      {"4-1-3", "Candle Wax"},
+      {"4-1-4", "Dusty Tomes"},
+      {"4-1-5", "The Reading Room"},
+      {"4-1-6", "Rolled Scrolls"},
+      {"4-1-7", "Overdue"},
+      {"4-1-8", "Marginalia"},
+      {"4-1-9", "The Locked Shelf"},
+      // Library B
+      {"4-2-1", "Bookworms"},
+      {"4-2-2", "Quill and Pen"},
+      {"4-2-3", "Whispering Stacks"},
+      {"4-2-4", "Index Cards"},
+      {"4-2-5", "Burning Wick"},
+      {"4-2-6", "The Map Room"},
+      {"4-2-7", "Forbidden Chapter"},
+      {"4-2-8", "Last Page"},
+      {"4-2-9", "The Archive Vault"},
+      // Chambers A
+      {"5-1-1", "Velvet Hall"},
+      {"5-1-2", "Twin Reflections"},
+      {"5-1-3", "Gilded Frames"},
+      {"5-1-4", "The Guest Wing"},
+      {"5-1-5", "Chandelier"},
+      {"5-1-6", "Hall of Echoes"},
+      {"5-1-7", "Crimson Drapes"},
+      {"5-1-8", "The Parlour"},
+      {"5-1-9", "Silver Doors"},
+      // Chambers B
+      {"5-2-1", "The Long Gallery"},
+      {"5-2-2", "Portrait Eyes"},
+      {"5-2-3", "Mirror Maze"},
+      {"5-2-4", "Velvet Rope"},
+      {"5-2-5", "Study of Spells"},
+      {"5-2-6", "Hall of Mirrors"},
+      {"5-2-7", "Vexlin's Wardrobe"},
+      {"5-2-8", "Antechamber"},
+      {"5-2-9", "The Sealed Door"},
+      // Chambers C: the top of the tower.
+      {"5-3-1", "The Spiral Stair"},
+      {"5-3-2", "Hat Rack"},
+      {"5-3-3", "The Throne Hall"},
+      {"5-3-4", "Storm Window"},
+      {"5-3-5", "The Last Door"},
+      {"5-3-6", "Vexlin at Last"},
+  };
+
+  t.intro = {
+      "Tim was a hatter's apprentice. He lived at the foot of a tower of five worlds and made the finest "
+      "hats "
+      "in the valley.",
+      "On a stormy night the sorcerer _Vexlin_ stole Tim's magic hat, took it to the top and cursed him: "
+      "every step costs a bit of his life.",
+      "Gems give life back. Jars, levers, gates and trapdoors stand in the way. Think before each step!",
+      "The Dungeon, the Factory, the Warehouse, the Library and the Chambers lie between Tim and his hat.",
+      "So up you go, Tim. The hat is waiting. #sClimb!#s",
+  };
+
+  t.twitchmessages = {
+      "Attempts on this stage: ",
+      "Move in chat with w, a, s and d",
+      "A line starting with §_§ uses u, d, l and r",
+      "Monsters move after every step",
+      "Type c to switch heroes",
+      "Too dark? Type light in chat",
+      "Every step costs life. Gems give it back",
+      "The streamer may pick a viewer's moves",
+  };
+
+  t.credits = englishCredits();
   return t;
 }
 

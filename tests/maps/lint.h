@@ -3,9 +3,12 @@
 #pragma once
 
 #include "lib/tmx/map.h"
+#include "locale.h"
 
 #include <string>
 #include <vector>
 
-// `plain` is the plain map of a "_complete" variant, or null.
-std::vector<std::string> lintMap(const tmx::Map& map, const tmx::Map* plain = nullptr);
+// `plain` is the plain map of a "_complete" variant, or null. Conversation
+// ids must exist in every table of `tables` (the shipped ones when null).
+std::vector<std::string> lintMap(const tmx::Map& map, const tmx::Map* plain = nullptr,
+                                 const LocaleTables* tables = nullptr);

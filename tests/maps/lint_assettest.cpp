@@ -120,6 +120,10 @@ TEST(MapLint, EachBadFixtureIsRejectedWithItsMessage) {
        "a conversation id is text"},
       {"flag conversation", both(setEvent(2, 2, 'c'), tile('c', {{"conversation", "true"}})), {},
        "a conversation id is text"},
+      {"conversation missing from a table", both(setEvent(2, 2, 'c'), tile('c', {{"conversation", "warden"}})), {},
+       "conversation \"warden\" is missing or empty in the pt table"},
+      {"conversation empty in a table", both(setEvent(2, 2, 'c'), tile('c', {{"conversation", "mute"}})), {},
+       "conversation \"mute\" is missing or empty in the qz table"},
       {"fractional device", both(setEvent(2, 2, 'g'), tile('g', {{"gate", "1.5"}})), {},
        "a device index is a whole number"},
       {"device without switch", setEvent(2, 2, 'G'), {}, "device index 1 needs at least one switch and one device"},
@@ -160,6 +164,13 @@ TEST(MapLint, EachBadFixtureIsRejectedWithItsMessage) {
       {"no Events layer", [](StageText& s) { s.withEvents = false; }, {}, "no \"Events\" layer"},
       {"no Map layer", [](StageText& s) { s.withMap = false; }, {}, "no \"Map\" layer"},
   };
+  // Tables that know "warden" in two languages and "mute" with no lines in one.
+  localization::StringTable en, pt, qz;
+  for (auto* t : {&en, &pt, &qz})
+    t->conversations["mute"] = localization::ConversationLines{"..."};
+  en.conversations["warden"] = qz.conversations["warden"] = localization::ConversationLines{"Halt."};
+  qz.conversations["mute"] = localization::ConversationLines{};
+  const LocaleTables tables(en, pt, qz);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rule);
     StageText s = good();
@@ -170,7 +181,7 @@ TEST(MapLint, EachBadFixtureIsRejectedWithItsMessage) {
     src.files["bad.tmx"] = text;
     tmx::LoadResult r = tmx::load(src, "bad.tmx");
     ASSERT_TRUE(r.ok()) << r.error;
-    const std::vector<std::string> findings = lintMap(*r.map);
+    const std::vector<std::string> findings = lintMap(*r.map, nullptr, &tables);
     bool named = false;
     for (const auto& f : findings)
       named |= f.rfind("bad.tmx: ", 0) == 0 && f.find(c.message) != std::string::npos;

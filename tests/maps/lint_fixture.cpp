@@ -41,7 +41,8 @@ bool drawnTerrain(uint32_t id) { return (id >= 1 && id <= 12) || id == 20; }
 
 class Lint {
 public:
-  Lint(const tmx::Map& m, const tmx::Map* plain) : map(m), plain(plain) {}
+  Lint(const tmx::Map& m, const tmx::Map* plain, const LocaleTables& tables)
+      : map(m), plain(plain), tables(tables) {}
 
   std::vector<std::string> run() {
     layers();
@@ -63,6 +64,7 @@ public:
 private:
   const tmx::Map& map;
   const tmx::Map* plain;
+  const LocaleTables& tables;
   const tmx::Layer* ground = nullptr;
   const tmx::Layer* events = nullptr;
   std::vector<std::string> out;
@@ -137,12 +139,23 @@ private:
         if (name == "conjuration" && !CONJURABLE.count(text(&value))) fault(where + "cannot conjure that");
         if (name == "conversation" && !isText(&value))
           fault(where + "a conversation id is text, not a numeral or a flag");
+        if (name == "conversation" && isText(&value)) conversationExists(where, text(&value));
         if ((name == "lever" || name == "gate" || name == "hatch" || name == "button") && !isWhole(&value))
           fault(where + "a device index is a whole number");
         if (tmx::isPresent(value)) cells[name].push_back({x, y});
         if (name == "core") cells["core=" + text(&value)].push_back({x, y});
       }
     });
+  }
+
+  // Every language must hold the lines a character says.
+  void conversationExists(const std::string& where, const std::string& id) {
+    for (const char* lang : {"en", "pt", "qz"}) {
+      const auto& all = tables.table(lang)->conversations;
+      auto it = all.find(id);
+      const bool empty = it == all.end() || std::visit([](const auto& v) { return v.empty(); }, it->second);
+      if (empty) fault(where + "conversation \"" + id + "\" is missing or empty in the " + lang + " table");
+    }
   }
 
   void border() {
@@ -279,6 +292,7 @@ private:
 
 } // namespace
 
-std::vector<std::string> lintMap(const tmx::Map& map, const tmx::Map* plain) {
-  return Lint(map, plain).run();
+std::vector<std::string> lintMap(const tmx::Map& map, const tmx::Map* plain, const LocaleTables* tables) {
+  static const LocaleTables shipped;
+  return Lint(map, plain, tables ? *tables : shipped).run();
 }

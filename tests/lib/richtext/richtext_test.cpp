@@ -76,6 +76,27 @@ TEST_F(RichTextTest, ParsesMarkupIntoLettersAndTheirEffects) {
   }
 }
 
+TEST_F(RichTextTest, TellsWhatMarkupLeavesOpenAtItsEnd) {
+  struct Case {
+    std::string markup;
+    bool clear, literal, pending;
+    int kindsOn;
+  };
+  const Case cases[] = {
+      {"_a_ #sb#s §_§", true, false, false, 0}, {"a_b", false, false, false, 1},
+      {"#b#jx#b", false, false, false, 1},      {"§Tim", false, true, false, 0},
+      {"end#", false, false, true, 0},          {"#x#§", true, false, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.markup);
+    const auto state = richtext::MarkupState::after(c.markup);
+    EXPECT_EQ(state.clear(), c.clear);
+    EXPECT_EQ(state.literal, c.literal);
+    EXPECT_EQ(state.pending, c.pending);
+    EXPECT_EQ(std::count(state.on.begin(), state.on.end(), true), c.kindsOn);
+  }
+}
+
 TEST_F(RichTextTest, LettersAreNumberedWithNewlinesAndMalformedBytesMeasureAsTheDefault) {
   auto t = newText("a\n\xff"
                    "é");
