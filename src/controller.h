@@ -7,11 +7,6 @@
 #include <optional>
 #include <string>
 
-struct PanVector {
-  double x = 0, y = 0;
-  bool operator==(const PanVector&) const = default;
-};
-
 // A stick position as a direction: "up", "down", "left" or "right" (y grows
 // downwards). Exactly 45 degrees to the upper right is "right", to the lower
 // right "down". Call only outside the dead zone.
@@ -30,6 +25,10 @@ public:
   void setGamepad(bool gamepad) override { isgamepad = gamepad; }
   // Forgets the held directions and the pan vector.
   void clear() override;
+  std::optional<std::string> direction() const override { return dir; }
+  std::optional<std::string> dpadDirection() const override { return dpadDir; }
+  std::optional<PanVector> panDirection() const override { return pandir; }
+  void clearPan() override { pandir.reset(); }
 
   std::optional<std::string> dir;
   std::optional<std::string> dpadDir;

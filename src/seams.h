@@ -45,7 +45,14 @@ public:
   virtual void draw() = 0;
 };
 
-// Gamepad and joystick input turned into key names.
+// The right stick's position while it is out of its dead zone.
+struct PanVector {
+  double x = 0, y = 0;
+  bool operator==(const PanVector&) const = default;
+};
+
+// Gamepad and joystick input turned into key names, with the held
+// directions the stage screen polls each frame.
 class ControllerSeam {
 public:
   virtual ~ControllerSeam() = default;
@@ -58,6 +65,15 @@ public:
   virtual void setGamepad(bool isgamepad) = 0;
   // Forgets held directions (the gamepad setting was switched off).
   virtual void clear() {}
+  // "up", "down", "left" or "right" while the stick, or the pad, is held
+  // that way; nothing otherwise. A controller that holds nothing answers
+  // nothing.
+  virtual std::optional<std::string> direction() const { return std::nullopt; }
+  virtual std::optional<std::string> dpadDirection() const { return std::nullopt; }
+  virtual std::optional<PanVector> panDirection() const { return std::nullopt; }
+  // Forgets the pan vector until the stick moves again; the stage screen
+  // calls it after each recorded move.
+  virtual void clearPan() {}
 };
 
 // Mouse and touch input turned into pointer events for game.on().

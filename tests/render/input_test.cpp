@@ -186,6 +186,28 @@ TEST_F(ControllerTest, ClearForgetsHeldDirectionsAndTheSettingCallsIt) {
   EXPECT_TRUE(take().empty());
 }
 
+// What the stage screen reads through the seam, with no cast to the
+// concrete controller.
+TEST_F(ControllerTest, TheSeamTellsTheHeldDirectionsAndClearPanForgetsOnlyThePan) {
+  ControllerSeam& seam = *game.controller;
+  EXPECT_EQ(seam.direction(), std::nullopt);
+  game.joystickaxis(0, -1);
+  game.dpadaxis(false, false, true, false);
+  game.panaxis(0, 1);
+  EXPECT_EQ(seam.direction(), "up");
+  EXPECT_EQ(seam.dpadDirection(), "left");
+  EXPECT_EQ(seam.panDirection(), (PanVector{0, 1}));
+  take();
+
+  seam.clearPan();
+  EXPECT_EQ(seam.panDirection(), std::nullopt);
+  EXPECT_EQ(seam.direction(), "up");
+  EXPECT_EQ(seam.dpadDirection(), "left");
+  EXPECT_TRUE(take().empty()); // clearing sends no key
+  game.panaxis(-1, 0);
+  EXPECT_EQ(seam.panDirection(), (PanVector{-1, 0}));
+}
+
 // The tracker with game as its listener, as start-up makes it.
 class TouchScreen : public RecordingScreen {
 public:
