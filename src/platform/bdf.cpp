@@ -98,7 +98,7 @@ Result<BitmapFont> parseBDF(std::string_view text, const std::string& name) {
         for (int x = 0; x < glyph.width; ++x) {
           const int d = hexDigit(key[size_t(x / 4)]);
           if (d < 0) return fail("bad hex digit in bitmap row");
-          glyph.bits[size_t(bitmapRow * glyph.width + x)] = (d >> (3 - x % 4)) & 1;
+          glyph.bits[size_t(bitmapRow) * size_t(glyph.width) + size_t(x)] = (d >> (3 - x % 4)) & 1;
         }
         for (size_t i = size_t(glyph.width + 3) / 4; i < key.size(); ++i) {
           if (hexDigit(key[i]) < 0) return fail("bad hex digit in bitmap row");
@@ -111,6 +111,7 @@ Result<BitmapFont> parseBDF(std::string_view text, const std::string& name) {
       if (inChar) return fail("STARTCHAR before the previous glyph's ENDCHAR");
       inChar = true;
       glyph = Glyph{};
+      glyph.line = lineNo;
       encoding = -1;
       haveBBX = false;
     } else if (key == "ENDFONT") {
@@ -143,12 +144,12 @@ Result<BitmapFont> parseBDF(std::string_view text, const std::string& name) {
         haveBBX = true;
       } else if (key == "BITMAP") {
         if (!haveBBX) return fail("BITMAP before BBX");
-        glyph.bits.assign(size_t(glyph.width * glyph.height), 0);
+        glyph.bits.assign(size_t(glyph.width) * size_t(glyph.height), 0);
         inBitmap = true;
         bitmapRow = 0;
       } else if (key == "ENDCHAR") {
         if (!inBitmap && haveBBX && glyph.height > 0) return fail("ENDCHAR without BITMAP");
-        if (glyph.bits.empty()) glyph.bits.assign(size_t(glyph.width * glyph.height), 0);
+        if (glyph.bits.empty()) glyph.bits.assign(size_t(glyph.width) * size_t(glyph.height), 0);
         inChar = false;
         inBitmap = false;
         if (encoding >= 0) {

@@ -4,12 +4,46 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <map>
 
 namespace platform::gfx {
 
 namespace {
 
 constexpr int ATLAS_WIDTH = 256;
+// The atlas grows wider for a wider glyph and taller for more glyphs, up to
+// a side every GL driver we meet can hold.
+constexpr int MAX_ATLAS_SIDE = 8192;
+
+struct Packing {
+  int width = ATLAS_WIDTH, height = 0;
+  const Glyph* misfit = nullptr; // the first glyph that does not fit
+};
+
+// Shelf packing with a transparent texel between glyphs, so a glyph never
+// samples its neighbour. A glyph that does not fit gets no place (atlasX -1).
+Packing pack(std::map<char32_t, Glyph>& glyphs) {
+  Packing p;
+  for (const auto& [code, g] : glyphs)
+    if (g.width + 2 <= MAX_ATLAS_SIDE) p.width = std::max(p.width, g.width + 2);
+  int x = 1, y = 1, shelf = 0;
+  for (auto& [code, g] : glyphs) {
+    g.atlasX = g.atlasY = 0;
+    if (g.width <= 0 || g.height <= 0) continue;
+    if (x + g.width + 1 > p.width) x = 1, y += shelf + 1, shelf = 0;
+    if (g.width + 2 > p.width || int64_t(y) + g.height + 1 > MAX_ATLAS_SIDE) {
+      if (!p.misfit) p.misfit = &g;
+      g.atlasX = -1;
+      continue;
+    }
+    g.atlasX = x, g.atlasY = y;
+    x += g.width + 1;
+    shelf = std::max(shelf, g.height);
+  }
+  p.height = y + shelf + 1;
+  return p;
+}
 
 bool isBreak(char32_t c) { return c == U'\n' || c == U'\r'; }
 
@@ -23,27 +57,23 @@ struct Char {
 
 Font::Font(BitmapFont font, int magnification, float lineFactor)
     : font_(std::move(font)), magnification_(std::max(1, magnification)), lineFactor_(lineFactor) {
-  // Shelf packing with a transparent texel between glyphs, so a glyph never
-  // samples its neighbour.
-  int x = 1, y = 1, shelf = 0;
+  const Packing p = pack(font_.glyphs);
+  std::vector<Rgba8> pixels(size_t(p.width) * size_t(p.height), Rgba8{255, 255, 255, 0});
   for (auto& [code, g] : font_.glyphs) {
-    if (g.width == 0 || g.height == 0) continue;
-    if (x + g.width + 1 > ATLAS_WIDTH) x = 1, y += shelf + 1, shelf = 0;
-    g.atlasX = x, g.atlasY = y;
-    x += g.width + 1;
-    shelf = std::max(shelf, g.height);
-  }
-  const int h = y + shelf + 1;
-  std::vector<Rgba8> pixels(size_t(ATLAS_WIDTH * h), Rgba8{255, 255, 255, 0});
-  for (const auto& [code, g] : font_.glyphs) {
+    if (g.atlasX < 0) {
+      // No room: it draws as nothing rather than as a neighbour's texels.
+      g.width = g.height = 0;
+      g.atlasX = 0;
+      continue;
+    }
     for (int gy = 0; gy < g.height; ++gy) {
       for (int gx = 0; gx < g.width; ++gx) {
-        if (g.bits[size_t(gy * g.width + gx)])
-          pixels[size_t((g.atlasY + gy) * ATLAS_WIDTH + g.atlasX + gx)].a = 255;
+        if (g.bits[size_t(gy) * size_t(g.width) + size_t(gx)])
+          pixels[size_t(g.atlasY + gy) * size_t(p.width) + size_t(g.atlasX + gx)].a = 255;
       }
     }
   }
-  atlas_ = Image::fromPixels(ATLAS_WIDTH, h, std::move(pixels), Wrap::Clamp, font_.name + " atlas");
+  atlas_ = Image::fromPixels(p.width, p.height, std::move(pixels), Wrap::Clamp, font_.name + " atlas");
   default_ = &font_.glyphs.at(font_.defaultChar);
 }
 
@@ -51,6 +81,10 @@ Result<const Font> Font::fromBDF(std::string_view text, const std::string& name,
                                  float lineFactor) {
   auto parsed = parseBDF(text, name);
   if (!parsed.ok()) return {nullptr, parsed.error};
+  if (const Glyph* misfit = pack(parsed.value->glyphs).misfit)
+    return {nullptr, name + ":" + std::to_string(misfit->line) + ": glyph " + std::to_string(misfit->code) +
+                         " does not fit in the font's atlas (" + std::to_string(MAX_ATLAS_SIDE) +
+                         " pixels high)"};
   return {std::make_shared<const Font>(std::move(*parsed.value), magnification, lineFactor), ""};
 }
 

@@ -216,6 +216,7 @@ struct Glyph {
   int offsetX = 0, offsetY = 0; // BBX offsets; offsetY from the baseline up
   int atlasX = 0, atlasY = 0;   // where its bitmap sits in the atlas
   std::vector<uint8_t> bits;    // width * height, 1 where lit
+  int line = 0;                 // of its STARTCHAR in the file
 };
 
 // The glyphs of a BDF file.

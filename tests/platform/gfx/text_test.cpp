@@ -86,6 +86,49 @@ INSTANTIATE_TEST_SUITE_P(
       return n;
     });
 
+// The atlas makes room for what the font holds: wider for a glyph wider than
+// its usual 256 pixels, taller for more glyphs, and a font that would need
+// more than the atlas can be is refused at the glyph that does not fit.
+TEST(FontAtlas, GrowsForAWideGlyph) {
+  BitmapFont wide;
+  wide.name = "wide";
+  Glyph g;
+  g.width = 300, g.height = 2, g.advance = 300;
+  g.bits.assign(600, 1);
+  wide.glyphs[0] = g;
+  const Font f(wide, 1, 1);
+  const Glyph& placed = f.glyphFor(0);
+  ASSERT_GE(f.atlas()->width(), 302);
+  EXPECT_EQ(f.atlas()->pixel(placed.atlasX + 299, placed.atlasY + 1).a, 255);
+  EXPECT_EQ(f.atlas()->pixel(placed.atlasX + 300, placed.atlasY + 1).a, 0);
+}
+
+TEST(FontAtlas, RefusesAFontTooLargeForIt) {
+  // 64 x 64 glyphs go three to a shelf of 65 rows: 378 fill 8192 rows.
+  auto font = [](int glyphs, int* lineOf) {
+    std::string text = "STARTFONT 2.1\nFONT_ASCENT 64\nFONT_DESCENT 0\nDEFAULT_CHAR 0\n";
+    int line = 4;
+    for (int code = 0; code < glyphs; ++code) {
+      if (code == glyphs - 1) *lineOf = line + 1;
+      text += "STARTCHAR g\nENCODING " + std::to_string(code) + "\nDWIDTH 64 0\nBBX 64 64 0 0\nBITMAP\n";
+      for (int row = 0; row < 64; ++row)
+        text += "FFFFFFFFFFFFFFFF\n";
+      text += "ENDCHAR\n";
+      line += 70;
+    }
+    return text + "ENDFONT\n";
+  };
+  int last = 0;
+  auto fits = Font::fromBDF(font(378, &last), "big.bdf");
+  ASSERT_TRUE(fits.ok()) << fits.error;
+  EXPECT_LE(fits.value->atlas()->height(), 8192);
+  EXPECT_EQ(fits.value->atlas()->pixel(fits.value->glyphFor(377).atlasX, fits.value->glyphFor(377).atlasY).a,
+            255);
+  auto refused = Font::fromBDF(font(379, &last), "big.bdf");
+  EXPECT_EQ(refused.error, "big.bdf:" + std::to_string(last) +
+                               ": glyph 378 does not fit in the font's atlas (8192 pixels high)");
+}
+
 TEST(FontMetrics, HeightAdvanceAndWidth) {
   auto f = gfxtest::fixtureFont();
   EXPECT_EQ(f->height(), 8);
