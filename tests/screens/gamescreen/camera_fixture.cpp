@@ -23,7 +23,7 @@ double CameraStage::random() {
 }
 
 CameraBoard::CameraBoard(int w, int h, bool withMap)
-    : board(std::make_unique<Board>(withMap ? std::make_shared<CellMap>(w, h) : nullptr)) {
+    : board(std::make_unique<Board>(withMap ? std::make_shared<GridMap>(w, h) : nullptr)) {
   board->setStage(stage);
 }
 

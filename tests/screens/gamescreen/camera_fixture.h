@@ -1,7 +1,7 @@
-// Small boards for the camera and the light: a map of plain cells, marker
-// pieces of any kind, and a stage that deals scripted chance and forwards the
-// pieces' camera calls to a real camera; the drawing recorder with the
-// real asset tree and render pipeline for the light.
+// Small boards for the camera and the light: the stage world's plain map,
+// marker pieces of any kind, and a stage that deals scripted chance and
+// forwards the pieces' camera calls to a real camera; the drawing recorder
+// with the real asset tree and render pipeline for the light.
 #pragma once
 
 #include "boards/board.h"
@@ -12,22 +12,10 @@
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/recording_graphics.h"
 #include "screens/gamescreen/camera.h"
+#include "support/stage_env.h"
 
 #include <deque>
 #include <memory>
-
-class CellMap : public BoardMap {
-public:
-  CellMap(int w, int h) : w_(w), h_(h) {}
-  int width() const override { return w_; }
-  int height() const override { return h_; }
-  int tileWidth() const override { return 16; }
-  int tileHeight() const override { return 16; }
-  void draw() const override {}
-
-private:
-  int w_, h_;
-};
 
 // A piece that only stands somewhere.
 class Marker : public Piece {

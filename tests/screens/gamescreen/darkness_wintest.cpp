@@ -27,23 +27,16 @@ constexpr float MAP_GREY = 170, FILL_GREY = 30, HERO_GREY = 255, HUD_GREY = 200;
 const Color CLEAR{7, 77, 7, 255};
 
 // Every cell one grey.
-class GreyMap : public BoardMap {
+class GreyMap : public GridMap {
 public:
-  GreyMap(int w, int h) : w_(w), h_(h) {}
-  int width() const override { return w_; }
-  int height() const override { return h_; }
-  int tileWidth() const override { return 16; }
-  int tileHeight() const override { return 16; }
+  using GridMap::GridMap;
   void draw() const override {
     Graphics& g = platform::get().graphics();
     const Color before = g.color();
     g.setColor(MAP_GREY, MAP_GREY, MAP_GREY);
-    g.rectangle(DrawMode::Fill, 0, 0, float(w_ * 16), float(h_ * 16));
+    g.rectangle(DrawMode::Fill, 0, 0, float(width() * 16), float(height() * 16));
     g.setColor(before);
   }
-
-private:
-  int w_, h_;
 };
 
 // The hero, a light block inside its cell, drawn in the objects pass.

@@ -32,11 +32,14 @@ struct FollowingStage : RecStage {
 
 const CameraView VIEW{1280, 720, 5, false, false};
 
-TEST(HeroCamera, HeroIntoHeroLooksAtTheAttackerAndShakes) {
-  StageEnv env(20, 9);
-  FollowingStage stage(&env.log);
-  env.board->setStage(stage);
+struct HeroCamera : ::testing::Test {
+  StageEnv env{20, 9};
+  FollowingStage stage{&env.log};
   Camera& cam = stage.camera;
+  void SetUp() override { env.board->setStage(stage); }
+};
+
+TEST_F(HeroCamera, HeroIntoHeroLooksAtTheAttackerAndShakes) {
   const PieceId tim = env.hero("tim", 2, 2);
   const PieceId jess = env.hero("jess", 3, 2);
   cam.follow(jess);
@@ -63,11 +66,7 @@ TEST(HeroCamera, HeroIntoHeroLooksAtTheAttackerAndShakes) {
   EXPECT_EQ(stage.randomsTaken, 8);
 }
 
-TEST(HeroCamera, ATeleportFollowsTheFluxThenTheHero) {
-  StageEnv env(20, 9);
-  FollowingStage stage(&env.log);
-  env.board->setStage(stage);
-  Camera& cam = stage.camera;
+TEST_F(HeroCamera, ATeleportFollowsTheFluxThenTheHero) {
   const PieceId hero = env.hero("tim", 1, 1);
   cam.follow(hero);
   stage.randoms.assign(20, 0.5);
