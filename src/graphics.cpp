@@ -1,6 +1,7 @@
 #include "graphics.h"
 
 #include "game.h"
+#include "platform/fault.h"
 #include "platform/files.h"
 #include "random.h"
 #include "screen.h"
@@ -39,14 +40,24 @@ std::string firstErrorLine(const std::string& error) {
 }
 
 std::shared_ptr<Shader> loadShader(Graphics& g, const platform::AssetTree& assets, const std::string& path) {
-  if (!assets.exists(path)) throw ShaderFileError(path + ": shader file not found");
+  if (!assets.exists(path)) throw platform::EssentialFileError(path + ": shader file not found");
   auto made = g.newShader(assets, path);
   if (!made.ok() || !made.value)
-    throw ShaderFileError(path + ": does not compile: " + firstErrorLine(made.error));
+    throw platform::EssentialFileError(path + ": does not compile: " + firstErrorLine(made.error));
   return made.value;
 }
 
 } // namespace
+
+std::shared_ptr<const Image> loadPalette(const platform::AssetTree& assets, const std::string& path) {
+  auto made = Image::load(assets, path);
+  if (!made.ok()) throw platform::EssentialFileError(made.error);
+  if (made.value->width() < PALETTE_MIN_W || made.value->height() < PALETTE_MIN_H)
+    throw platform::EssentialFileError(path + ": is " + std::to_string(made.value->width()) + " x " +
+                                       std::to_string(made.value->height()) + ", a palette needs at least " +
+                                       std::to_string(PALETTE_MIN_W) + " x " + std::to_string(PALETTE_MIN_H));
+  return made.value;
+}
 
 GlitchZones makeGlitchZones(Random& random, const Image& palette, int w, int h) {
   GlitchZones zones;
@@ -84,7 +95,7 @@ int gridAlpha(const Transition* transition) {
 GraphicsPipeline::GraphicsPipeline(Graphics& gr, const platform::AssetTree& assets, int width, int height,
                                    int scale)
     : w(std::max(1, width)), h(std::max(1, height)), s(std::max(1, scale)), g(gr) {
-  palette = Image::load(assets, PALETTE_PATH).value;
+  palette = loadPalette(assets, PALETTE_PATH);
   screenshader = loadShader(g, assets, SCREEN_SHADER_PATH);
   screenshader->send("COLOR_PALETTE", std::shared_ptr<const Texture>(palette));
   screenshader->send("GLITCH", 0.f);

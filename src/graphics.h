@@ -4,6 +4,7 @@
 // goes on top. It also holds the mask shader for stencil masks.
 #pragma once
 
+#include "platform/fault.h"
 #include "platform/gfx.h"
 #include "seams.h"
 
@@ -19,15 +20,17 @@ class AssetTree;
 class Random;
 class Transition;
 
-// A shader file that is missing or does not compile: start-up cannot go on.
-class ShaderFileError : public std::runtime_error {
-public:
-  using std::runtime_error::runtime_error;
-};
-
 // The smallest palette the pipeline reads: column 0 is the ramp, column 32
 // the glitch colours, (32, 120) the ground colour.
 constexpr int PALETTE_MIN_W = 33, PALETTE_MIN_H = 128;
+
+// The tower screen's palette, checked at start-up with the others.
+inline constexpr const char* DEFAULT_PALETTE_PATH = "assets/default_palette.png";
+
+// A palette image of the asset tree; throws platform::EssentialFileError
+// when it is missing, does not decode or is smaller than a palette.
+std::shared_ptr<const platform::gfx::Image> loadPalette(const platform::AssetTree& assets,
+                                                        const std::string& path);
 
 // One frame of glitch zones: the ground fill and three rectangles.
 struct GlitchRect {
@@ -57,9 +60,10 @@ public:
   static constexpr const char* PALETTE_PATH = "assets/shaders/palette.png";
   static constexpr const char* SCREEN_SHADER_PATH = "assets/shaders/screen.shader";
 
-  // Throws ShaderFileError naming the file when the shader is missing or
-  // does not compile. The grid is made by the first resize; the canvases
-  // only when the size changes.
+  // Throws platform::EssentialFileError naming the file when the start-up
+  // palette is broken or the shader is missing or does not compile. The
+  // grid is made by the first resize; the canvases only when the size
+  // changes.
   GraphicsPipeline(platform::gfx::Graphics& g, const platform::AssetTree& assets, int w, int h, int s);
 
   void resize(int w, int h, int s) override;

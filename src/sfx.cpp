@@ -1,6 +1,7 @@
 #include "sfx.h"
 
 #include "conf.h"
+#include "platform/fault.h"
 #include "random.h"
 
 SoundRegistry SFX;
@@ -144,6 +145,7 @@ void SoundRegistry::load(platform::audio::Audio& audio, Random& random, const So
   }
   for (const auto& spec : table.tracks) {
     Source s = audio.load(std::string(CONF.SFX_PATH) + spec.file, platform::audio::Mode::Streamed);
+    if (s->isSilent()) platform::reportFault(s->error());
     s->setVolume(spec.volume);
     s->setLooping(spec.looping);
     if (spec.name == "intro")
@@ -159,6 +161,8 @@ SoundRegistry::Source SoundRegistry::add(std::string_view name, std::string_view
                                          platform::audio::Mode mode) {
   if (!audio_) return nullptr;
   Source s = audio_->load(std::string(CONF.SFX_PATH) + std::string(file), mode);
+  // It plays as silence; the player learns which file is broken.
+  if (s && s->isSilent()) platform::reportFault(s->error());
   auto it = entries_.find(name);
   if (it == entries_.end()) it = entries_.emplace(std::string(name), Entry{}).first;
   it->second.sources.push_back(s);

@@ -8,13 +8,11 @@
 #include "gesture.h"
 #include "graphics.h"
 #include "options.h"
+#include "platform/fault.h"
 #include "screen.h"
 #include "screens/startscreen.h"
 #include "sfx.h"
 #include "timer.h"
-
-#include <cstdio>
-#include <cstdlib>
 
 QuorvathApp::QuorvathApp(StartupServices s) : services(std::move(s)) {}
 
@@ -37,19 +35,14 @@ void QuorvathApp::onStart() {
   if (services.loadSounds) services.loadSounds();
   int w = p.drawableWidth(), h = p.drawableHeight();
   setSystemFlags(computeSystemFlags(p.osName(), w, h)); // step 4
-  makeFonts(p.assets());                                // step 5
+  // Without the font no screen has text: stop with the file's fault.
+  if (auto error = makeFonts(p.assets()); !error.empty()) throw platform::EssentialFileError(error);
   if (!IS_ANDROID && services.loadSaveData) services.loadSaveData();
 
   // Step 7, in the constructor's order.
   game.construct(w, h);
-  try {
-    if (services.makePipeline) game.graphics = services.makePipeline(w, h, GET_S(w, h));
-  } catch (const ShaderFileError& e) {
-    // Without its shaders the game would show a black window: stop here.
-    std::fprintf(stderr, "quorvath: %s\n", e.what());
-    std::fflush(stderr);
-    std::exit(1);
-  }
+  // Throws when a palette or shader is broken: the window would stay black.
+  if (services.makePipeline) game.graphics = services.makePipeline(w, h, GET_S(w, h));
   if (services.makeParticles) game.particle = services.makeParticles();
   if (services.makeController) game.controller = services.makeController();
   if (services.makeSettings) game.options = services.makeSettings();
@@ -169,6 +162,7 @@ StartupServices defaultServices() {
   s.makePipeline = [](int w, int h, int scale) -> std::unique_ptr<RenderPipeline> {
     auto& p = platform::get();
     if (!p.hasGraphics()) return nullptr;
+    loadPalette(p.assets(), DEFAULT_PALETTE_PATH);
     return std::make_unique<GraphicsPipeline>(p.graphics(), p.assets(), w, h, scale);
   };
   s.makeController = [] { return std::make_shared<Controller>(); };
@@ -179,3 +173,63 @@ StartupServices defaultServices() {
   s.makeFirstScreen = [] { return StartScreen::make(); };
   return s;
 }
+
+namespace {
+
+const CommandOption* findOption(std::span<const CommandOption> options, std::string_view name) {
+  for (const auto& option : options)
+    if (name == option.name) return &option;
+  return nullptr;
+}
+
+} // namespace
+
+CommandLine readCommandLine(int argc, const char* const* argv, std::span<const CommandOption> options) {
+  CommandLine line;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i] ? argv[i] : "";
+    std::string_view name = arg, value;
+    bool inlineValue = false;
+    if (auto eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
+      name = arg.substr(0, eq);
+      value = arg.substr(eq + 1);
+      inlineValue = true;
+    }
+    const CommandOption* option = findOption(options, name);
+    if (!option) continue;
+    if (*option->value == '\0') {
+      if (!inlineValue) line.given[std::string(name)] = "";
+      continue;
+    }
+    if (!inlineValue) {
+      if (i + 1 >= argc) continue;
+      value = argv[++i];
+    }
+    line.given[std::string(name)] = std::string(value);
+  }
+  return line;
+}
+
+std::string usageText() {
+  std::string text = "Usage: quorvath [OPTION]...\n"
+                     "A grid puzzle game: guide a hero up a tower of five worlds.\n\nOptions:\n";
+  for (const auto& option : COMMAND_OPTIONS) {
+    std::string left = std::string("  ") + option.name;
+    if (*option.value) left += std::string(" ") + option.value;
+    if (left.size() < 26)
+      left.resize(26, ' ');
+    else
+      left += "  ";
+    text += left + option.help + "\n";
+  }
+  text += "\nEnvironment:\n"
+          "  QUORVATH_BASE           the folder holding assets/ and icons/ (by default\n"
+          "                          the installed data, else the source tree)\n"
+          "  XDG_DATA_HOME           where the save folder lies (by default ~/.local/share)\n"
+          "\nProgress is saved in $XDG_DATA_HOME/quorvath/slot.data, by default\n"
+          "~/.local/share/quorvath/slot.data. The game needs a display; under\n"
+          "xvfb-run it runs headless.\n";
+  return text;
+}
+
+std::string versionText() { return std::string("quorvath ") + QUORVATH_VERSION + "\n"; }

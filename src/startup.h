@@ -6,8 +6,11 @@
 #include "seams.h"
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 
 class Screen;
 
@@ -36,6 +39,8 @@ class QuorvathApp : public platform::App {
 public:
   explicit QuorvathApp(StartupServices services);
 
+  // Throws platform::EssentialFileError when the font, a palette or a shader
+  // is broken; the caller reports it and ends the run.
   void onStart() override;
   void onUpdate(double dt) override;
   void onDraw() override;
@@ -71,3 +76,31 @@ void releaseGameObjects();
 
 // The window the game opens.
 platform::WindowConfig windowConfig();
+
+// The command line. Each option the game knows is one row of the table;
+// --help lists them all. Anything else on the line is ignored.
+struct CommandOption {
+  const char* name;  // "--help"
+  const char* value; // the value's placeholder ("WORLD-FLOOR-STAGE"), or "" for a flag
+  const char* help;
+};
+inline constexpr CommandOption COMMAND_OPTIONS[] = {
+    {"--help", "", "print this help and exit"},
+    {"--version", "", "print the version and exit"},
+};
+
+struct CommandLine {
+  // Option names given, with their values ("" for a flag).
+  std::map<std::string, std::string, std::less<>> given;
+  bool has(std::string_view name) const { return given.count(name) > 0; }
+};
+
+// Reads "--name", "--name VALUE" and "--name=VALUE" for the options of the
+// table; a value-taking option at the end of the line without its value is
+// dropped.
+CommandLine readCommandLine(int argc, const char* const* argv,
+                            std::span<const CommandOption> options = COMMAND_OPTIONS);
+// The text --help prints.
+std::string usageText();
+// The text --version prints.
+std::string versionText();

@@ -1,4 +1,5 @@
 #include "platform/audio.h"
+#include "platform/fault.h"
 
 #include "platform/worker.h"
 
@@ -48,7 +49,10 @@ struct Audio::LoaderState {
       ++s->next;
       // A worker that failed outright counts as a file that failed.
       std::shared_ptr<Sound> sound;
-      if (reply && *reply && (*reply)->error.empty()) sound = s->audio->finishStream(std::move(*reply));
+      if (reply && *reply && (*reply)->error.empty())
+        sound = s->audio->finishStream(std::move(*reply));
+      else
+        reportFault(reply && *reply ? (*reply)->error : item.path + ": could not be loaded");
       ++s->loaded;
       auto onLoaded = std::move(item.onLoaded);
       if (onLoaded) onLoaded(std::move(sound));

@@ -1,4 +1,5 @@
 // Loading from the asset tree: kept apart from the rest of the layer.
+#include "platform/fault.h"
 #include "platform/files.h"
 #include "platform/gfx.h"
 #include "platform/image_cache.h"
@@ -7,8 +8,11 @@ namespace platform::gfx {
 
 Result<const Image> Image::load(const AssetTree& assets, const std::string& path, Wrap wrap) {
   const auto bytes = assets.readBytes(path);
-  if (!bytes) return {placeholder(path), path + ": image not found"};
-  return fromFileBytes(*bytes, path, wrap);
+  Result<const Image> made = bytes ? fromFileBytes(*bytes, path, wrap)
+                                   : Result<const Image>{placeholder(path), path + ": image not found"};
+  // The game draws a placeholder and goes on; the player learns which file is broken.
+  if (!made.ok()) reportFault(made.error);
+  return made;
 }
 
 Result<const Font> Font::load(const AssetTree& assets, const std::string& path, int magnification,

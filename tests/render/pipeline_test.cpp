@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/recording_graphics.h"
+#include "platform/temp_dir.h"
 #include "random.h"
 #include "shell_fixture.h"
 #include "testpalette.h"
@@ -14,6 +15,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <stb_image_write.h>
 
 namespace {
 
@@ -338,7 +341,7 @@ TEST(PipelineStart, AMissingShaderFileIsNamed) {
   try {
     GraphicsPipeline p(rec, tree, 1280, 720, 5);
     ADD_FAILURE() << "made without its shader";
-  } catch (const ShaderFileError& e) {
+  } catch (const platform::EssentialFileError& e) {
     EXPECT_NE(std::string(e.what()).find("assets/shaders/screen.shader"), std::string::npos) << e.what();
   }
   std::filesystem::remove_all(root);
@@ -381,6 +384,51 @@ TEST(ReplacedTransition, PutsItsEffectBackAtRest) {
     }
   }
   resetShell();
+}
+
+} // namespace
+
+namespace {
+
+// A palette the start-up cannot draw with stops it, naming the file.
+TEST(PipelineStart, ABrokenPaletteIsNamedWithItsFault) {
+  TempDir dir;
+  std::filesystem::create_directories(dir / "assets/shaders");
+  const auto writePng = [&](int w, int h) {
+    const std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4, 128);
+    ASSERT_TRUE(stbi_write_png((dir / "assets/shaders/palette.png").c_str(), w, h, 4, rgba.data(), w * 4));
+  };
+  const auto writeBytes = [&](const std::string& bytes) {
+    std::ofstream(dir / "assets/shaders/palette.png", std::ios::binary) << bytes;
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"missing", [] {}, "assets/shaders/palette.png: image not found"},
+      {"random bytes", [&] { writeBytes("\x89PNG but then nothing that decodes"); },
+       "assets/shaders/palette.png: not an image that can be decoded"},
+      {"one pixel", [&] { writePng(1, 1); },
+       "assets/shaders/palette.png: is 1 x 1, a palette needs at least 33 x 128"},
+      {"too few rows", [&] { writePng(33, 10); },
+       "assets/shaders/palette.png: is 33 x 10, a palette needs at least 33 x 128"},
+  };
+  const platform::AssetTree tree(dir.path());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(dir / "assets/shaders/palette.png");
+    c.make();
+    try {
+      loadPalette(tree, "assets/shaders/palette.png");
+      ADD_FAILURE() << "accepted";
+    } catch (const platform::EssentialFileError& e) {
+      EXPECT_EQ(std::string(e.what()), c.error);
+    }
+  }
+  writePng(33, 128);
+  EXPECT_EQ(loadPalette(tree, "assets/shaders/palette.png")->height(), 128);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The game's own services at start-up: the registry first, then the save
 // data, the settings applied from it, and the achievements restored.
 #include "data.h"
+#include "fonts.h"
 #include "game.h"
 #include "lib/savestore.h"
 #include "locale.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -28,6 +30,9 @@ TEST(GameServices, StartUpLoadsSoundsThenAppliesTheSavedSettings) {
     std::ofstream f(env.root / "save/slot.data", std::ios::binary);
     f << savestore::encipher("worlds.os=Linux\naudio=nomusic\nlanguage=pt\nachievement-MET_ZOMBIE=true\n");
   }
+  // Start-up stops without the font; the sound fixture's tree has none.
+  std::filesystem::create_directories(env.root / "assets/fonts");
+  std::filesystem::copy_file(std::string(QUORVATH_SOURCE_DIR) + "/" + FONT_PATH, env.root / FONT_PATH);
 
   // The render pipeline needs the shaders of the real asset tree.
   StartupServices services = defaultServices();

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -447,7 +448,13 @@ Result<Shader> GLGraphics::makeShader(const std::string& name, const std::string
   std::string error;
   const GLuint vs = compile(GL_VERTEX_SHADER, VERTEX_SOURCE, error);
   if (!vs) return {nullptr, name + ": the vertex stage does not compile:\n" + error};
-  const GLuint fs = compile(GL_FRAGMENT_SHADER, FRAGMENT_PREFIX + source + FRAGMENT_SUFFIX, error);
+  // The layer's own closing lines take the file's last line number, so an
+  // error they trip over (a file cut short) is reported inside the file.
+  const long lastLine = std::max<long>(1, std::count(source.begin(), source.end(), '\n') +
+                                              (!source.empty() && source.back() != '\n' ? 1 : 0));
+  const GLuint fs =
+      compile(GL_FRAGMENT_SHADER,
+              FRAGMENT_PREFIX + source + "\n#line " + std::to_string(lastLine) + FRAGMENT_SUFFIX, error);
   if (!fs) {
     glDeleteShader(vs);
     return {nullptr, name + ": does not compile:\n" + error};

@@ -1,5 +1,6 @@
 #include "platform/gl/sdl_platform.h"
 
+#include "platform/fault.h"
 #include "platform/gl/sdl_input.h"
 #include "platform/gl/sdl_keys.h"
 #include "platform/image.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -140,6 +142,16 @@ bool SdlPlatform::start(App& app) {
     return false;
   }
   impl_->sdlStarted = true;
+  // With no display SDL falls back to drivers that draw nowhere: the game
+  // would run unseen until killed. Use them only when asked for by name.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  const bool invisible =
+      driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  if (invisible && !(asked && std::strstr(asked, driver))) {
+    reportFault("no display found (set DISPLAY, or run under xvfb-run)");
+    return false;
+  }
   app.onStart();
   if (!impl_->window) {
     if (!impl_->windowFailed) std::fputs("quorvath: the game opened no window\n", stderr);
