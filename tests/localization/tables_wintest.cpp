@@ -9,8 +9,6 @@
 #include "lib/richtext.h"
 #include "localization/textlimits.h"
 #include "platform/files.h"
-#include "platform/gl/gl_graphics.h"
-#include "platform/gl/sdl_platform.h"
 #include "support/gl_window.h"
 
 #include <gtest/gtest.h>
@@ -27,27 +25,20 @@ constexpr int BLOCK_H = 3 * CELL_H + 150; // pages, then the labels
 class TablesWindow : public testing::Test {
 protected:
   void SetUp() override {
-    host = std::make_unique<platform::gl::SdlPlatform>(platform::AssetTree(QUORVATH_SOURCE_DIR),
-                                                       platform::SaveFolder(""));
-    host->setGraphicsFactory([this] { return std::make_shared<platform::gl::GLGraphics>(host->window()); });
-    platform::set(host.get());
-    opener = std::make_unique<support::WindowOpener>(*host, 320, 288);
-    ASSERT_TRUE(host->start(*opener));
-    ASSERT_TRUE(opener->opened);
+    window = std::make_unique<support::OwnGLWindow>(QUORVATH_SOURCE_DIR, 320, 288);
+    ASSERT_TRUE(window->opened());
     savedScale = game.s;
     game.s = S;
   }
   void TearDown() override {
     Fonts = {};
     game.s = savedScale;
-    host.reset();
-    platform::set(nullptr);
+    window.reset();
   }
 
-  platform::gfx::Graphics& g() { return host->graphics(); }
+  platform::gfx::Graphics& g() { return window->host().graphics(); }
 
-  std::unique_ptr<platform::gl::SdlPlatform> host;
-  std::unique_ptr<support::WindowOpener> opener;
+  std::unique_ptr<support::OwnGLWindow> window;
   int savedScale = 1;
 };
 

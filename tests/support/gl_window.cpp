@@ -15,6 +15,20 @@ void WindowOpener::onStart() {
   opened = p_.openWindow(config);
 }
 
+OwnGLWindow::OwnGLWindow(const std::string& assets, int width, int height)
+    : host_(std::make_unique<platform::gl::SdlPlatform>(platform::AssetTree(assets),
+                                                        platform::SaveFolder(""))) {
+  platform::gl::installGLGraphics(*host_);
+  platform::set(host_.get());
+  opener_ = std::make_unique<WindowOpener>(*host_, width, height);
+  if (!host_->start(*opener_)) opener_->opened = false;
+}
+
+OwnGLWindow::~OwnGLWindow() {
+  host_.reset();
+  platform::set(nullptr);
+}
+
 namespace {
 platform::gl::SdlPlatform* shared = nullptr;
 }

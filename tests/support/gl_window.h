@@ -4,6 +4,7 @@
 
 #include "platform/gl/sdl_platform.h"
 
+#include <memory>
 #include <string>
 
 namespace support {
@@ -19,6 +20,23 @@ public:
 private:
   platform::Platform& p_;
   int width_, height_;
+};
+
+// A window of its own over an asset tree, drawn by the GL back end and set
+// as the platform until it closes.
+class OwnGLWindow {
+public:
+  OwnGLWindow(const std::string& assets, int width, int height);
+  ~OwnGLWindow();
+  OwnGLWindow(const OwnGLWindow&) = delete;
+  OwnGLWindow& operator=(const OwnGLWindow&) = delete;
+
+  bool opened() const { return opener_ && opener_->opened; }
+  platform::gl::SdlPlatform& host() { return *host_; }
+
+private:
+  std::unique_ptr<platform::gl::SdlPlatform> host_;
+  std::unique_ptr<WindowOpener> opener_;
 };
 
 // One window for the whole program, set as the platform, made on first use

@@ -49,6 +49,12 @@ std::string byLine(const richtext::RichText& t) {
 }
 
 TEST_F(RichTextTest, ParsesMarkupIntoLettersAndTheirEffects) {
+  // The overlay's announcement: the message blinks, the name blinks bold
+  // and is shown as written.
+  std::string announced;
+  for (char ch : std::string("New solution from "))
+    announced += std::string("[") + ch + ":b]";
+  announced += "[T:bj][_:bj][#:bj][m:bj]";
   struct Case {
     std::string markup, letters;
   };
@@ -64,7 +70,7 @@ TEST_F(RichTextTest, ParsesMarkupIntoLettersAndTheirEffects) {
       {"x*yz", "[x][y:*][z:*]"}, // unmatched toggle runs to the end
       {"#sa#fb#rc", "[a:s][b:sf][c:sfr]"},
       {"#wa#w#b#jb", "[a:w][b:bj]"},
-      {"#bNo #j§a_#b", "[N:b][o:b][ :b][a:bj][_:bj][#:bj][b:bj]"},
+      {"#bNew solution from #j§T_#m", announced},
       {"a\nb", "[a][\n][b]"},
       {"a\xff"
        "b",

@@ -3,8 +3,6 @@
 #include "fonts.h"
 #include "lib/richtext.h"
 #include "platform/files.h"
-#include "platform/gl/gl_graphics.h"
-#include "platform/gl/sdl_platform.h"
 #include "support/gl_window.h"
 
 #include <gtest/gtest.h>
@@ -22,22 +20,16 @@ constexpr int S = 4;
 class RichTextWindow : public testing::Test {
 protected:
   void SetUp() override {
-    host = std::make_unique<platform::gl::SdlPlatform>(platform::AssetTree(ELEMENTS_FIXTURE_TREE),
-                                                       platform::SaveFolder(""));
-    host->setGraphicsFactory([this] { return std::make_shared<platform::gl::GLGraphics>(host->window()); });
-    platform::set(host.get());
-    opener = std::make_unique<support::WindowOpener>(*host, 640, 576);
-    ASSERT_TRUE(host->start(*opener));
-    ASSERT_TRUE(opener->opened);
-    ASSERT_EQ(makeFonts(host->assets()), "");
+    window = std::make_unique<support::OwnGLWindow>(ELEMENTS_FIXTURE_TREE, 640, 576);
+    ASSERT_TRUE(window->opened());
+    ASSERT_EQ(makeFonts(window->host().assets()), "");
   }
   void TearDown() override {
     Fonts = {};
-    host.reset();
-    platform::set(nullptr);
+    window.reset();
   }
 
-  platform::gfx::Graphics& g() { return host->graphics(); }
+  platform::gfx::Graphics& g() { return window->host().graphics(); }
 
   std::shared_ptr<richtext::RichText> at(const std::string& markup, double x, double y) {
     auto t = richtext::newText(markup);
@@ -45,8 +37,7 @@ protected:
     return t;
   }
 
-  std::unique_ptr<platform::gl::SdlPlatform> host;
-  std::unique_ptr<support::WindowOpener> opener;
+  std::unique_ptr<support::OwnGLWindow> window;
 };
 
 // Lit pixels of a box of virtual pixels.
