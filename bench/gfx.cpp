@@ -6,8 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,17 +40,24 @@ std::shared_ptr<const Image> sheet64() {
 // coordinate and colour each.
 constexpr size_t QUAD_BYTES = 10000 * 4 * 8 * sizeof(float);
 
+// This thread's CPU time: a busy machine's other work does not count.
+double threadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 // Seconds a plain copy of the frame's vertex bytes takes, the floor of any
 // batch build.
 double memcpySeconds(int64_t copies) {
   std::vector<char> from(QUAD_BYTES, 1), to(QUAD_BYTES);
-  const auto start = std::chrono::steady_clock::now();
+  const double start = threadSeconds();
   for (int64_t i = 0; i < copies; ++i) {
     std::memcpy(to.data(), from.data(), QUAD_BYTES);
     benchmark::DoNotOptimize(to.data());
     benchmark::ClobberMemory();
   }
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / double(copies);
+  return (threadSeconds() - start) / double(copies);
 }
 
 // Ten thousand quads a frame. With timeFlush false only building the batch
@@ -72,10 +79,10 @@ void tenThousandQuads(benchmark::State& state, bool timeFlush) {
   double built = 0;
   FrameStats stats;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = threadSeconds();
     drawTenThousand(*g, *sheet);
     if (!timeFlush) {
-      built += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      built += threadSeconds() - start;
       state.PauseTiming();
     }
     g->endFrame();

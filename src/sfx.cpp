@@ -130,15 +130,36 @@ void SoundRegistry::Entry::setVolume(double v) {
     if (s) s->setVolume(v);
 }
 
-void SoundRegistry::load(platform::audio::Audio& audio, Random& random, const SoundTable& table) {
+void SoundRegistry::load(platform::audio::Audio& audio, Random& random, const SoundTable& table,
+                         Decoding decoding) {
   audio_ = &audio;
   random_ = &random;
+  background_.reset();
   entries_.clear();
   channels.clear();
   music.reset();
+  // In the background, every effect's file goes to the workers first, and
+  // its sound is filed below in the table's order, as a load now files it.
+  std::vector<Source> decoding_;
+  if (decoding == Decoding::Background) {
+    std::vector<std::string> paths;
+    for (const auto& spec : table.sounds)
+      if (modeOf(spec) == platform::audio::Mode::Static)
+        for (const auto& file : spec.files)
+          paths.push_back(std::string(CONF.SFX_PATH) + file);
+    background_ = std::make_shared<platform::audio::BackgroundLoads>(audio);
+    decoding_ = background_->load(paths);
+  }
+  size_t next = 0;
   for (const auto& spec : table.sounds) {
     for (const auto& file : spec.files) {
-      Source s = add(spec.name, file, modeOf(spec));
+      Source s;
+      if (background_ && modeOf(spec) == platform::audio::Mode::Static) {
+        s = decoding_[next++];
+        entries_[spec.name].sources.push_back(s);
+      } else {
+        s = add(spec.name, file, modeOf(spec));
+      }
       s->setVolume(spec.volume);
       s->setLooping(spec.looping);
     }
@@ -212,6 +233,10 @@ void SoundRegistry::fade(const Source& source, double volume, double time) {
 }
 
 void SoundRegistry::update(double dt) {
+  if (background_) {
+    background_->poll(dt);
+    if (background_->waiting() == 0) background_.reset();
+  }
   for (auto it = channels.begin(); it != channels.end();) {
     Source source = it->first.lock();
     if (!source) {

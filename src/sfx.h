@@ -87,9 +87,17 @@ public:
   Source sadsong;
   Source bossfight;
 
+  // Now: every effect decoded before load returns. Background: on worker
+  // threads, each effect installed by the update after its samples arrive
+  // (a sound played before then plays when they do, as BackgroundLoads
+  // says); the tracks open at once either way.
+  enum class Decoding { Now, Background };
   // Drops everything and loads table through audio; variants are drawn from
   // random. Both must outlive the registry's use.
-  void load(platform::audio::Audio& audio, Random& random, const SoundTable& table = soundTable());
+  void load(platform::audio::Audio& audio, Random& random, const SoundTable& table = soundTable(),
+            Decoding decoding = Decoding::Now);
+  // Effects still waiting for their samples.
+  size_t waitingEffects() const { return background_ ? background_->waiting() : 0; }
   // Loads CONF.SFX_PATH + file and files it under name: a new name holds
   // the source, a name with sources gets it appended.
   Source add(std::string_view name, std::string_view file, platform::audio::Mode mode);
@@ -112,6 +120,7 @@ private:
 
   platform::audio::Audio* audio_ = nullptr;
   Random* random_ = nullptr;
+  std::shared_ptr<platform::audio::BackgroundLoads> background_;
   std::map<std::string, Entry, std::less<>> entries_;
 };
 

@@ -153,7 +153,8 @@ StartupServices defaultServices() {
   StartupServices s;
   s.loadSounds = [] {
     auto& p = platform::get();
-    if (p.hasAudio()) SFX.load(p.audio(), game.random);
+    // The effects decode on workers while the window's first frame is made.
+    if (p.hasAudio()) SFX.load(p.audio(), game.random, soundTable(), SoundRegistry::Decoding::Background);
   };
   s.loadSaveData = [] { Data.setup(); };
   s.makeSettings = [] { return std::make_shared<Options>(); };

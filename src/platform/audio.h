@@ -75,7 +75,19 @@ struct PreparedStream {
   std::string error; // empty when the file opened and decoded
 };
 
+// What a worker makes of a static sound's file: its samples decoded, in the
+// back end's own form, or the fault.
+struct DecodedSound {
+  virtual ~DecodedSound() = default;
+  std::string error; // empty when the file decoded
+};
+
+// The worker half of a static load, safe on any thread and owning all it
+// needs, so it may outlive the audio that made it.
+using StaticDecoder = std::function<std::unique_ptr<DecodedSound>(const std::string& path)>;
+
 class Loader;
+class BackgroundLoads;
 
 class Audio {
 public:
@@ -100,6 +112,13 @@ public:
   // the main thread and makes the sound, or nothing when preparing failed.
   virtual std::unique_ptr<PreparedStream> prepareStream(const std::string& path) const = 0;
   virtual std::shared_ptr<Sound> finishStream(std::unique_ptr<PreparedStream> prepared) = 0;
+
+  // A static load in two halves, for loading in the background: the
+  // decoder runs on a worker, finishStatic on the main thread with what it
+  // made. A back end whose static loads are cheap has no decoder, and
+  // finishStatic then loads as load() does, as it does without a decoded.
+  virtual StaticDecoder staticDecoder() const { return {}; }
+  virtual std::shared_ptr<Sound> finishStatic(const std::string& path, std::unique_ptr<DecodedSound> decoded);
 
 protected:
   virtual void upkeep(double dt) = 0;
@@ -139,6 +158,32 @@ public:
 
 private:
   std::shared_ptr<Audio::LoaderState> state_;
+};
+
+// Static sounds decoded on worker threads, one per file, while the main
+// thread goes on. Each load answers at once with a sound that takes every
+// call and sounds once its samples are handed over, in a poll() after its
+// worker is done. A play() asked for before then starts at the hand-over,
+// unless the sound is a one-shot and more than its length has passed since,
+// by the dt the polls are given. The audio must outlive the polls.
+class BackgroundLoads {
+public:
+  explicit BackgroundLoads(Audio& audio);
+  // Joins the workers.
+  ~BackgroundLoads();
+  BackgroundLoads(const BackgroundLoads&) = delete;
+  BackgroundLoads& operator=(const BackgroundLoads&) = delete;
+
+  // A sound for each path, in order; a file named twice is decoded once.
+  std::vector<std::shared_ptr<Sound>> load(const std::vector<std::string>& paths);
+  // Hands over what the workers have finished.
+  void poll(double dt);
+  // Sounds still waiting for their samples.
+  size_t waiting() const;
+
+private:
+  struct State;
+  std::unique_ptr<State> state_;
 };
 
 // The OpenAL Soft back end on the default device, or the null back end when

@@ -7,20 +7,9 @@
 
 namespace platform::gfx {
 
-Transform Transform::operator*(const Transform& o) const {
-  return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
-          b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
-}
-
 Transform Transform::rotation(float radians) {
   const float cs = std::cos(radians), sn = std::sin(radians);
   return {cs, sn, -sn, cs, 0, 0};
-}
-
-Transform Transform::placement(float x, float y, float r, float sx, float sy, float ox, float oy) {
-  Transform t = translation(x, y);
-  if (r != 0) t = t * rotation(r);
-  return t * scaling(sx, sy) * translation(-ox, -oy);
 }
 
 // --- Shader ---
@@ -44,8 +33,8 @@ void Shader::store(const std::string& uniform, Value value) {
 
 namespace {
 
-QuadGeometry box(const Transform& t, float x0, float y0, float x1, float y1, float u0 = 0, float v0 = 0,
-                 float u1 = 1, float v1 = 1) {
+inline QuadGeometry box(const Transform& t, float x0, float y0, float x1, float y1, float u0 = 0,
+                        float v0 = 0, float u1 = 1, float v1 = 1) {
   const Vec2 p0 = t.apply(x0, y0), p1 = t.apply(x1, y0), p2 = t.apply(x1, y1), p3 = t.apply(x0, y1);
   return {{{p0.x, p0.y, u0, v0}, {p1.x, p1.y, u1, v0}, {p2.x, p2.y, u1, v1}, {p3.x, p3.y, u0, v1}}};
 }

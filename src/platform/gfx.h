@@ -295,6 +295,7 @@ private:
 struct Transform {
   float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
   Vec2 apply(float x, float y) const { return {a * x + c * y + tx, b * x + d * y + ty}; }
+  // Defined below, in the header, so a draw's arithmetic inlines into it.
   // this then other: (this * other)(p) = this(other(p)).
   Transform operator*(const Transform& o) const;
   static Transform translation(float x, float y) { return {1, 0, 0, 1, x, y}; }
@@ -313,6 +314,17 @@ struct QuadVertex {
 struct QuadGeometry {
   QuadVertex corner[4];
 };
+
+inline Transform Transform::operator*(const Transform& o) const {
+  return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+          b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+}
+
+inline Transform Transform::placement(float x, float y, float r, float sx, float sy, float ox, float oy) {
+  // Unrotated, as nearly every sprite is: the scale and both offsets at once.
+  if (r == 0) return {sx, 0, 0, sy, x - ox * sx, y - oy * sy};
+  return translation(x, y) * rotation(r) * scaling(sx, sy) * translation(-ox, -oy);
+}
 
 struct FrameStats {
   int drawCalls = 0;

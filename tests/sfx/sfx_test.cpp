@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <fstream>
 #include <set>
 
@@ -194,6 +196,31 @@ TEST_F(SfxTest, ReplacedTrackLeavesNoChannelBehind) {
   SFX.fade(SFX.music, 0.08);
   SFX.update(1);
   EXPECT_DOUBLE_EQ(SFX.music->volume(), 0.08);
+}
+
+// Decoded in the background, the registry files the same sounds in the same
+// order with the same volumes and looping, and a sound played before its
+// samples come plays when they do.
+TEST(SfxTable, LoadedInTheBackgroundItFilesWhatALoadNowFiles) {
+  SoundEnv env{soundTable()};
+  std::vector<std::tuple<std::string, std::string, double, bool, Mode>> now;
+  for (const auto& [name, entry] : SFX.entries())
+    for (const auto& s : entry.sources)
+      now.emplace_back(name, s->path(), s->volume(), s->isLooping(), s->mode());
+
+  SFX.load(*env.audio, env.random, soundTable(), SoundRegistry::Decoding::Background);
+  EXPECT_GT(SFX.waitingEffects(), 0u);
+  SFX.play("victory");
+  env.audio->clearCalls();
+  SFX.update(1.0 / 60);
+  EXPECT_EQ(SFX.waitingEffects(), 0u) << "the null back end hands every sound over at the first update";
+  std::vector<std::tuple<std::string, std::string, double, bool, Mode>> background;
+  for (const auto& [name, entry] : SFX.entries())
+    for (const auto& s : entry.sources)
+      background.emplace_back(name, s->path(), s->volume(), s->isLooping(), s->mode());
+  EXPECT_EQ(background, now);
+  EXPECT_TRUE(SFX.get("victory")->isPlaying());
+  EXPECT_FALSE(SFX.get("defeat")->isPlaying());
 }
 
 TEST(SfxTable, SharedFilesGetSourcesOfTheirOwn) {

@@ -40,7 +40,9 @@ TEST(VictoryOnARealDevice, SoundsWithAllAndIsSilentWithMute) {
     headless.installAudio(audio);
     platform::set(&headless);
     Random random(7);
-    SFX.load(*audio, random);
+    // As the game starts: the effects decode on workers, and the fanfare,
+    // played at once, sounds when its samples arrive.
+    SFX.load(*audio, random, soundTable(), SoundRegistry::Decoding::Background);
     Data.setup();
     ASSERT_FALSE(SFX.get("victory")->isSilent()) << SFX.get("victory")->error();
 

@@ -1,6 +1,9 @@
 #include "platform/gl/batcher.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 namespace platform::gl {
 
@@ -19,7 +22,16 @@ Batcher::Batcher() {
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, r)));
   glBindVertexArray(0);
-  vertices_.reserve(4096);
+  // A busy frame's worth from the start.
+  grow(4096 * 4);
+}
+
+void Batcher::grow(size_t vertices) {
+  const size_t capacity = std::max(vertices, capacity_ * 2);
+  auto bigger = std::make_unique_for_overwrite<Vertex[]>(capacity);
+  if (size_) std::memcpy(bigger.get(), store_.get(), size_ * sizeof(Vertex));
+  store_ = std::move(bigger);
+  capacity_ = capacity;
 }
 
 Batcher::~Batcher() {
@@ -46,11 +58,11 @@ void Batcher::ensureIndices(size_t quads) {
 }
 
 void Batcher::draw() {
-  if (vertices_.empty()) return;
+  if (size_ == 0) return;
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   ensureIndices(quads());
-  const size_t bytes = vertices_.size() * sizeof(Vertex);
+  const size_t bytes = size_ * sizeof(Vertex);
   // One store, grown when a batch outgrows it and rewritten in place.
   // Re-specifying it every flush made the software driver allocate and
   // clear a fresh store of the largest batch's size each time.
@@ -58,10 +70,10 @@ void Batcher::draw() {
     vboBytes_ = bytes * 2;
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vboBytes_), nullptr, GL_STREAM_DRAW);
   }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), vertices_.data());
+  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), store_.get());
   glDrawElements(GL_TRIANGLES, GLsizei(quads() * 6), GL_UNSIGNED_INT, nullptr);
   glBindVertexArray(0);
-  vertices_.clear();
+  size_ = 0;
 }
 
 } // namespace platform::gl

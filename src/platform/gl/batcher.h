@@ -5,7 +5,7 @@
 #include <epoxy/gl.h>
 
 #include <cstddef>
-#include <vector>
+#include <memory>
 
 namespace platform::gl {
 
@@ -21,26 +21,30 @@ public:
   Batcher(const Batcher&) = delete;
   Batcher& operator=(const Batcher&) = delete;
 
-  // The four corners, top-left, top-right, bottom-right, bottom-left.
-  void add(const Vertex& v0, const Vertex& v1, const Vertex& v2, const Vertex& v3) {
-    vertices_.push_back(v0);
-    vertices_.push_back(v1);
-    vertices_.push_back(v2);
-    vertices_.push_back(v3);
+  // Room for n more quads, four corners each (top-left, top-right,
+  // bottom-right, bottom-left), to be written in place.
+  Vertex* append(size_t n) {
+    if (size_ + n * 4 > capacity_) grow(size_ + n * 4);
+    Vertex* at = store_.get() + size_;
+    size_ += n * 4;
+    return at;
   }
-  size_t quads() const { return vertices_.size() / 4; }
-  bool empty() const { return vertices_.empty(); }
+  size_t quads() const { return size_ / 4; }
+  bool empty() const { return size_ == 0; }
   // Uploads and draws the quads (the program, textures and state are set by
   // the caller), then empties the batch.
   void draw();
-  void clear() { vertices_.clear(); }
+  void clear() { size_ = 0; }
 
 private:
+  void grow(size_t vertices);
   void ensureIndices(size_t quads);
   GLuint vao_ = 0, vbo_ = 0, ebo_ = 0;
   size_t indexedQuads_ = 0;
   size_t vboBytes_ = 0;
-  std::vector<Vertex> vertices_;
+  // Left uninitialised: every vertex is written before it is read.
+  std::unique_ptr<Vertex[]> store_;
+  size_t size_ = 0, capacity_ = 0;
 };
 
 } // namespace platform::gl

@@ -263,13 +263,10 @@ void GLGraphics::submit(const DrawCall& call) {
   float r = call.color.r / 255, g = call.color.g / 255, b = call.color.b / 255;
   const float a = call.color.a / 255;
   if (state().blend == BlendMode::Premultiplied) r *= a, g *= a, b *= a;
-  for (const QuadGeometry& q : call.quads) {
-    const auto v = [&](int i) {
-      const QuadVertex& c = q.corner[i];
-      return Vertex{c.x, c.y, c.u, c.v, r, g, b, a};
-    };
-    batcher_->add(v(0), v(1), v(2), v(3));
-  }
+  Vertex* out = batcher_->append(call.quads.size());
+  for (const QuadGeometry& q : call.quads)
+    for (const QuadVertex& c : q.corner)
+      *out++ = Vertex{c.x, c.y, c.u, c.v, r, g, b, a};
 }
 
 void GLGraphics::bindTarget() {

@@ -38,6 +38,25 @@ ALuint makeSource() {
   return s;
 }
 
+struct AlDecoded : DecodedSound {
+  Pcm pcm;
+};
+
+// Reads and decodes a static sound's file whole.
+bool decodeStaticFile(const ReadBytes& read, const std::string& path, Pcm& pcm, std::string& error) {
+  auto bytes = read ? read(path) : std::nullopt;
+  std::string fault;
+  if (!bytes) {
+    error = path + ": file not found or unreadable";
+    return false;
+  }
+  if (!decodeWhole(std::make_shared<const Bytes>(std::move(*bytes)), pcm, fault)) {
+    error = path + ": " + fault;
+    return false;
+  }
+  return true;
+}
+
 struct AlPrepared : PreparedStream {
   std::unique_ptr<VorbisDecoder> decoder;
   std::vector<std::vector<int16_t>> first; // the first buffers, decoded
@@ -370,29 +389,45 @@ std::shared_ptr<Sound> OpenAlAudio::load(const std::string& path, Mode mode) {
     return finishStream(std::move(prepared));
   }
 
-  std::shared_ptr<AlBuffer> buffer = core_->staticBuffers[path].lock();
-  std::string error;
-  if (!buffer) {
+  return makeStatic(path, nullptr, "");
+}
+
+StaticDecoder OpenAlAudio::staticDecoder() const {
+  return [read = read_](const std::string& path) {
+    auto decoded = std::make_unique<AlDecoded>();
+    decodeStaticFile(read, path, decoded->pcm, decoded->error);
+    return std::unique_ptr<DecodedSound>(std::move(decoded));
+  };
+}
+
+std::shared_ptr<Sound> OpenAlAudio::finishStatic(const std::string& path,
+                                                 std::unique_ptr<DecodedSound> decoded) {
+  auto* d = dynamic_cast<AlDecoded*>(decoded.get());
+  if (!d) return makeStatic(path, nullptr, "");
+  return makeStatic(path, d->error.empty() ? &d->pcm : nullptr, d->error);
+}
+
+std::shared_ptr<Sound> OpenAlAudio::makeStatic(const std::string& path, const Pcm* decoded,
+                                               std::string error) {
+  const Mode mode = Mode::Static;
+  std::shared_ptr<AlBuffer> buffer = error.empty() ? core_->staticBuffers[path].lock() : nullptr;
+  if (!buffer && error.empty()) {
     std::erase_if(core_->staticBuffers, [](const auto& kv) { return kv.second.expired(); });
-    auto bytes = read_ ? read_(path) : std::nullopt;
-    Pcm pcm;
-    std::string fault;
-    if (!bytes) {
-      error = path + ": file not found or unreadable";
-    } else if (!decodeWhole(std::make_shared<const Bytes>(std::move(*bytes)), pcm, fault)) {
-      error = path + ": " + fault;
-    } else {
+    Pcm own;
+    const Pcm* pcm = decoded;
+    if (!pcm && decodeStaticFile(read_, path, own, error)) pcm = &own;
+    if (pcm) {
       buffer = std::make_shared<AlBuffer>();
       alGetError();
       alGenBuffers(1, &buffer->id);
       if (alGetError() == AL_NO_ERROR)
-        alBufferData(buffer->id, formatFor(pcm.channels), pcm.samples.data(),
-                     static_cast<ALsizei>(pcm.samples.size() * sizeof(int16_t)), pcm.rate);
+        alBufferData(buffer->id, formatFor(pcm->channels), pcm->samples.data(),
+                     static_cast<ALsizei>(pcm->samples.size() * sizeof(int16_t)), pcm->rate);
       if (alGetError() != AL_NO_ERROR) {
         error = path + ": the sound buffer could not be made";
         buffer.reset();
       } else {
-        buffer->seconds = static_cast<double>(pcm.samples.size() / pcm.channels) / pcm.rate;
+        buffer->seconds = static_cast<double>(pcm->samples.size() / pcm->channels) / pcm->rate;
         core_->staticBuffers[path] = buffer;
       }
     }

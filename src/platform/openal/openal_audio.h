@@ -31,6 +31,11 @@ public:
   std::string backendName() const override { return "openal"; }
   std::unique_ptr<PreparedStream> prepareStream(const std::string& path) const override;
   std::shared_ptr<Sound> finishStream(std::unique_ptr<PreparedStream> prepared) override;
+  // Static sounds decode whole, which is the start-up's largest cost: they
+  // may do it on workers.
+  StaticDecoder staticDecoder() const override;
+  std::shared_ptr<Sound> finishStatic(const std::string& path,
+                                      std::unique_ptr<DecodedSound> decoded) override;
 
   // Decoded buffers held for static sounds (one per file in use).
   size_t staticBufferCount() const;
@@ -45,6 +50,9 @@ protected:
 
 private:
   OpenAlAudio(ReadBytes read, std::shared_ptr<AlCore> core);
+  // A static sound of the file's shared buffer, made from pcm when there is
+  // none yet; decoding it first when pcm is none too.
+  std::shared_ptr<Sound> makeStatic(const std::string& path, const struct Pcm* pcm, std::string error);
 
   ReadBytes read_;
   std::shared_ptr<AlCore> core_;
