@@ -357,14 +357,13 @@ StageResult newStage(const platform::AssetTree& assets, int world, const std::st
   return buildStage(loaded.map, std::move(pictures), world, options, makers, std::move(atlas));
 }
 
-StageResult buildStage(std::shared_ptr<tmx::Map> map, tmx::MapPictures pictures, int world,
+StageResult buildStage(std::shared_ptr<const tmx::Map> map, tmx::MapPictures pictures, int world,
                        const StageOptions& options, const Makers& makers,
                        std::shared_ptr<const platform::gfx::Image> wallAtlas) {
-  tmx::Layer* ground = map->layer("Map");
-  tmx::Layer* events = map->layer("Events");
+  const tmx::Layer* ground = map->layer("Map");
+  const tmx::Layer* events = map->layer("Events");
   if (!ground) return {nullptr, StageError{map->path, std::nullopt, "", "no \"Map\" layer"}};
   if (!events) return {nullptr, StageError{map->path, std::nullopt, "", "no \"Events\" layer"}};
-  events->setDrawn(false);
 
   auto board = std::make_unique<Board>(std::make_shared<StageMap>(map, std::move(pictures)));
   StageFields& fields = board->stageFields;

@@ -50,7 +50,7 @@ StageResult newStage(const platform::AssetTree& assets, int world, const std::st
                      const StageOptions& options, const Makers& makers = gameMakers());
 
 // The construction on an already loaded map; `map` is kept by the board.
-StageResult buildStage(std::shared_ptr<tmx::Map> map, tmx::MapPictures pictures, int world,
+StageResult buildStage(std::shared_ptr<const tmx::Map> map, tmx::MapPictures pictures, int world,
                        const StageOptions& options, const Makers& makers,
                        std::shared_ptr<const platform::gfx::Image> wallAtlas = nullptr);
 

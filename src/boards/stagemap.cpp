@@ -2,4 +2,5 @@
 
 #include "platform/platform.h"
 
-void StageMap::draw() const { pictures_.draw(platform::get().graphics(), *map_); }
+// The Events layer holds the pieces' cells, drawn by the pieces themselves.
+void StageMap::draw() const { pictures_.draw(platform::get().graphics(), *map_, "Events"); }

@@ -21,10 +21,7 @@ void ExpelledState::update(Piece& owner, double dt) {
     owner.r = hdir * 8 * *t / 5;
     return;
   }
-  owner.x = newX;
-  owner.y = newY;
-  ended = true;
-  run(onDone, *owner.board);
+  arrive(owner);
 }
 
 void ExpelledState::dumpOwn(Dump& d) const {

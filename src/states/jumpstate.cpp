@@ -21,10 +21,7 @@ void JumpState::update(Piece& owner, double dt) {
     owner.y = y0 + (newY - y0) * *t - height * (1 - k * k);
     return;
   }
-  owner.x = newX;
-  owner.y = newY;
-  ended = true;
-  run(onDone, *owner.board);
+  arrive(owner);
 }
 
 void JumpState::dumpOwn(Dump& d) const {

@@ -1,5 +1,6 @@
 #include "states/movementstate.h"
 
+#include "boards/board.h"
 #include "boards/dump.h"
 #include "boards/piece.h"
 #include "sfx.h"
@@ -13,6 +14,13 @@ std::optional<double> MovementState::advance(double dt) {
   time += dt;
   if (time <= totalTime) return time / totalTime;
   return std::nullopt;
+}
+
+void MovementState::arrive(Piece& owner) {
+  owner.x = newX;
+  owner.y = newY;
+  ended = true;
+  run(onDone, *owner.board);
 }
 
 void MovementState::dumpOwn(Dump& d) const {

@@ -23,6 +23,9 @@ protected:
 
   // Adds dt; the fraction t while under way, nothing once past the end.
   std::optional<double> advance(double dt);
+  // The plain end: the owner stands on the target, the state ends and its
+  // completion runs.
+  void arrive(Piece& owner);
   void dumpOwn(Dump& d) const override;
 };
 

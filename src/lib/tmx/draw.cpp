@@ -57,10 +57,10 @@ void MapPictures::prepare(const Map& map) const {
   prepared_ = &map;
 }
 
-void MapPictures::draw(gfx::Graphics& g, const Map& map) const {
+void MapPictures::draw(gfx::Graphics& g, const Map& map, std::string_view skip) const {
   if (prepared_ != &map || placed_.size() != map.layers.size()) prepare(map);
   for (size_t l = 0; l < map.layers.size(); ++l) {
-    if (!map.layers[l].drawn()) continue;
+    if (!map.layers[l].drawn() || (!skip.empty() && map.layers[l].name() == skip)) continue;
     for (size_t t = 0; t < placed_[l].size() && t < images_.size(); ++t) {
       const gfx::Image* image = images_[t].get();
       if (!image) continue;

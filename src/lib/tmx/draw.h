@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -46,8 +47,8 @@ public:
       : images_(std::move(images)) {}
 
   // The map's top-left corner at the origin of the current transform, in the
-  // current colour.
-  void draw(platform::gfx::Graphics& g, const Map& map) const;
+  // current colour; a layer named `skip` is left out.
+  void draw(platform::gfx::Graphics& g, const Map& map, std::string_view skip = {}) const;
 
 private:
   // Each layer's tiles grouped by tileset, made once per map: the map does

@@ -6,6 +6,7 @@
 #include "boards/stagemap.h"
 #include "platform/files.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/headless/recording_graphics.h"
 #include "platform/image_cache.h"
 #include "platform/platform.h"
 #include "random.h"
@@ -88,7 +89,8 @@ TEST(Construction, CollisionGridFlagsAndDrawingSwitch) {
   EXPECT_FALSE(b.stageFields.bossfight);
   EXPECT_TRUE(b.stageFields.conjurations.empty());
   const auto& map = static_cast<const StageMap&>(*b.map);
-  EXPECT_FALSE(map.tmx().layer("Events")->drawn());
+  // The map stays as read; the board's map pass leaves Events out itself.
+  EXPECT_TRUE(map.tmx().layer("Events")->drawn());
   EXPECT_TRUE(map.tmx().layer("Map")->drawn());
   EXPECT_EQ(b.characters, std::vector<PieceId>{b.stageFields.character});
   EXPECT_EQ(makeLog.front(), "hero 1,1 name=tim text=jumptim");
@@ -548,6 +550,33 @@ TEST(Construction, ShippedStagesBuildWithTheGamesTable) {
   EXPECT_EQ(jess.jumpSound, "jumpjessica");
   EXPECT_EQ(std::pair(tim.x, tim.y), std::pair(3.0, 2.0));
   EXPECT_EQ(std::pair(jess.x, jess.y), std::pair(9.0, 5.0));
+}
+
+// The board's map pass draws every tile of the loaded map but the Events
+// layer's, which the map itself keeps switched on.
+TEST(Construction, TheMapPassLeavesTheEventsLayerOut) {
+  platform::headless::HeadlessPlatform host(platform::AssetTree(QUORVATH_SOURCE_DIR),
+                                            platform::SaveFolder(""));
+  auto g = std::make_shared<platform::headless::RecordingGraphics>();
+  host.installGraphics(g);
+  platform::set(&host);
+  StageResult r = newStage(platform::AssetTree(QUORVATH_SOURCE_DIR), 1, "1", 3, {}, recordingMakers());
+  ASSERT_TRUE(r.board) << r.error->text();
+  const tmx::Map& map = static_cast<const StageMap&>(*r.board->map).tmx();
+  size_t expected = 0, events = 0;
+  for (const tmx::Layer& l : map.layers) {
+    size_t tiles = 0;
+    l.forEachTile([&](int, int, const tmx::Tile&) { ++tiles; });
+    if (l.name() == "Events")
+      events = tiles;
+    else if (l.drawn())
+      expected += tiles;
+  }
+  ASSERT_GT(events, 0u);
+  EXPECT_TRUE(map.layer("Events")->drawn());
+  r.board->map->draw();
+  platform::set(nullptr);
+  EXPECT_EQ(g->draws().size(), expected);
 }
 
 // A death rebuilds the stage: the rebuilt board draws the very pictures the

@@ -50,6 +50,13 @@ TEST(MapDrawing, DrawsVisibleSwitchedOnLayersInFileOrderOneBatchPerTileset) {
   EXPECT_EQ(g.draws().size(), 17u);
   g.endFrame();
   EXPECT_EQ(g.lastFrameStats().drawCalls, 2); // one per tileset image of the layer
+
+  // Left out by name, the layer stays switched on in the map.
+  g.forget();
+  m.map->layer("Events")->setDrawn(true);
+  m.pictures.draw(g, *m.map, "Events");
+  EXPECT_EQ(g.draws().size(), 17u);
+  EXPECT_TRUE(m.map->layer("Events")->drawn());
 }
 
 TEST(MapDrawing, ATallTileIsBottomAlignedInItsCell) {
