@@ -10,6 +10,7 @@
 
 #include "boards/board.h"
 #include "boards/makers.h"
+#include "boards/stageoptions.h"
 #include "lib/tmx/draw.h"
 #include "lib/tmx/map.h"
 
@@ -20,12 +21,6 @@
 namespace platform {
 class AssetTree;
 }
-
-// What the stage screen builds a stage with; these two fields are read here.
-struct StageOptions {
-  bool played = false;
-  bool conversationDone = false;
-};
 
 struct StageError {
   std::string file;

@@ -22,6 +22,12 @@ namespace gfx = platform::gfx;
 
 namespace {
 
+StageOptions playedOptions(bool played) {
+  StageOptions o;
+  o.played = played;
+  return o;
+}
+
 class MapWindow : public testing::Test {
 protected:
   void SetUp() override {
@@ -150,7 +156,7 @@ TEST_F(MapWindow, ScreenshotsOfTheFirstStages) {
   for (int n : {1, 2, 3}) {
     for (bool played : {false, true}) {
       if (played && n != 1) continue;
-      StageResult r = newStage(tree, 1, "1", n, StageOptions{played, false});
+      StageResult r = newStage(tree, 1, "1", n, playedOptions(played));
       ASSERT_TRUE(r.board) << r.error->text();
       r.board->setDrawScale(2); // heroes clip their drawing in window pixels
       r.board->update(0);       // sorts the layers above the map

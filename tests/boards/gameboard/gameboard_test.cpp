@@ -18,6 +18,18 @@
 
 namespace {
 
+StageOptions conversationDone() {
+  StageOptions o;
+  o.conversationDone = true;
+  return o;
+}
+
+StageOptions playedOptions(bool played) {
+  StageOptions o;
+  o.played = played;
+  return o;
+}
+
 using Strings = std::vector<std::string>;
 
 const std::map<char, PropList> LEGEND = {
@@ -229,7 +241,7 @@ TEST(Construction, NonPlayerCharactersAndTheirTriggers) {
        {}},
       {"conversation done: only jess",
        {".......", ".S.....", ".n...J.", ".......", "......."},
-       {false, true},
+       conversationDone(),
        {},
        {"npc 5,2 name=hi text=jess"},
        {"trigger 4,2 other=npc@5,2", "trigger 5,1 other=npc@5,2", "trigger 5,3 other=npc@5,2"}},
@@ -519,7 +531,7 @@ TEST(Construction, ShippedStagesBuildWithRecordingMakers) {
   platform::AssetTree tree(QUORVATH_SOURCE_DIR);
   for (int n : {1, 2, 3}) {
     for (bool played : {false, true}) {
-      StageResult r = newStage(tree, 1, "1", n, StageOptions{played, false}, recordingMakers());
+      StageResult r = newStage(tree, 1, "1", n, playedOptions(played), recordingMakers());
       ASSERT_TRUE(r.board) << r.error->text();
       const bool variant = played && n == 1; // only stage 1 has a _complete map
       EXPECT_EQ(r.board->stageFields.mapPath,
