@@ -1,8 +1,15 @@
 # Every third-party library comes from Debian packages (tools/install-deps).
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
-find_package(GTest REQUIRED)
-find_package(benchmark REQUIRED)
+# Only the tests and benchmarks need these; without them the game still builds.
+find_package(GTest QUIET)
+find_package(benchmark QUIET)
+if(GTest_FOUND AND benchmark_FOUND)
+  set(QUORVATH_HAVE_TEST_TOOLS ON)
+else()
+  set(QUORVATH_HAVE_TEST_TOOLS OFF)
+  message(STATUS "GoogleTest or Google Benchmark missing: building the game only (./tools/run-tests installs them)")
+endif()
 find_package(nlohmann_json REQUIRED)
 find_package(OpenSSL REQUIRED)
 find_package(CURL REQUIRED)

@@ -177,7 +177,7 @@ bool SdlPlatform::openWindow(const WindowConfig& config) {
   if (!context || epoxy_gl_version() < 33) {
     std::fprintf(stderr,
                  "quorvath: could not open a window with OpenGL 3.3 core (%s).\n"
-                 "Software GL comes with the package libgl1-mesa-dri: run ./tools/install-deps.\n",
+                 "Software GL comes with the package libgl1-mesa-dri: run ./tools/run-game.\n",
                  context ? "the driver offers less" : SDL_GetError());
     if (context) SDL_GL_DeleteContext(context);
     if (window) SDL_DestroyWindow(window);
