@@ -3,10 +3,10 @@
 #include "alloc_count.h"
 #include "fonts.h"
 #include "game.h"
-#include "plainpipeline.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/recording_graphics.h"
 #include "screens/startscreen.h"
+#include "support/plainpipeline.h"
 #include "timer.h"
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 // Opening the window with its GL context and presenting the first frame,
 // the start of the game's road to its first drawn frame.
-#include "platform/gl/sdl_placeholder.h"
 #include "platform/gl/sdl_platform.h"
+#include "support/sdl_placeholder.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // The executable reads its command line and hands control to the platform loop.
 #include "platform/audio.h"
 #include "platform/fault.h"
-#include "platform/gl/gl_graphics.h"
+#include "platform/gl/install.h"
 #include "platform/gl/sdl_platform.h"
 #include "startup.h"
 

@@ -1,6 +1,6 @@
 // The real window under the X server: opening, resizing, fullscreen and the
 // system services.
-#include "platform/gl/sdl_placeholder.h"
+#include "support/sdl_placeholder.h"
 #include "window_fixture.h"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
 
 #include "platform/gfx.h"
 #include "platform/gl/batcher.h"
+#include "platform/gl/install.h"
 
 #include <epoxy/gl.h>
 
@@ -16,12 +17,6 @@ struct SDL_Window;
 union SDL_Event;
 
 namespace platform::gl {
-
-class SdlPlatform;
-
-// Makes this back end the platform's drawing: built once the window and its
-// context exist, its frame closed (flushed) before each present.
-void installGLGraphics(SdlPlatform& platform);
 
 // "stored greater than value" is GL's "reference less than stored".
 GLenum stencilFunction(gfx::StencilCompare compare);

@@ -1,4 +1,4 @@
-#include "plainpipeline.h"
+#include "support/plainpipeline.h"
 
 #include "platform/gfx.h"
 #include "platform/platform.h"

@@ -1,4 +1,4 @@
-#include "platform/gl/sdl_placeholder.h"
+#include "support/sdl_placeholder.h"
 
 #include <epoxy/gl.h>
 
