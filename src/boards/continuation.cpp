@@ -38,6 +38,15 @@ void ReportDeath::run(Board& board) const { board.stage().onDeath(mode); }
 
 void ReportDeath::dump(Dump& d) const { d.field("mode", deathModeText(mode)); }
 
+void StageMoveDone::run(Board& board) const { board.stage().onMovementDone(); }
+
+void PieceMovementDone::run(Board& board) const {
+  Piece& p = board.piece(piece);
+  if (p.has(Hook::OnMovementDone)) p.onMovementDone();
+}
+
+void PieceMovementDone::dump(Dump& d) const { d.field("piece", piece); }
+
 void PieceEvent::run(Board& board) const {
   Piece& p = board.piece(piece);
   if (p.has(Hook::OnEvent)) p.onEvent(board, *this);
@@ -71,6 +80,8 @@ const char* altName(const Continuation::Alt& alt) {
     const char* operator()(const Remove&) const { return "Remove"; }
     const char* operator()(const ReportDeath&) const { return "ReportDeath"; }
     const char* operator()(const PieceEvent&) const { return "PieceEvent"; }
+    const char* operator()(const StageMoveDone&) const { return "StageMoveDone"; }
+    const char* operator()(const PieceMovementDone&) const { return "PieceMovementDone"; }
   };
   return std::visit(Names{}, alt);
 }

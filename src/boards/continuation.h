@@ -80,8 +80,25 @@ struct PieceEvent {
   void runThen(Board& board) const;
 };
 
+// Tells the stage that the hero's move is over: the life it costs, the
+// arrival cell's hooks, the monsters' turn.
+struct StageMoveDone {
+  void run(Board& board) const;
+  void dump(Dump&) const {}
+  void refs(std::vector<PieceId>&) const {}
+};
+
+// Calls the piece's own onMovementDone hook; a piece without it passes.
+struct PieceMovementDone {
+  PieceId piece;
+  void run(Board& board) const;
+  void dump(Dump& d) const;
+  void refs(std::vector<PieceId>& out) const { out.push_back(piece); }
+};
+
 struct Continuation {
-  using Alt = std::variant<Nothing, Seq, SetBareState, Remove, ReportDeath, PieceEvent>;
+  using Alt = std::variant<Nothing, Seq, SetBareState, Remove, ReportDeath, PieceEvent, StageMoveDone,
+                           PieceMovementDone>;
   Alt alt;
 
   Continuation() = default;

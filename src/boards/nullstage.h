@@ -15,6 +15,7 @@ public:
   void cameraLookAt(double, double) override {}
   void cameraShake(double) override {}
   void onDeath(std::optional<DeathMode>) override {}
+  void onMovementDone() override {}
   double random() override;
 
   Random& source() const { return *random_; }

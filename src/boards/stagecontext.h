@@ -26,6 +26,8 @@ public:
   virtual void cameraShake(double multiplier) = 0;
   // The hero died; none when the life ran out.
   virtual void onDeath(std::optional<DeathMode> mode) = 0;
+  // A hero's move is over (the completion of every counted move).
+  virtual void onMovementDone() = 0;
   // The stage's chance: uniform in [0, 1), from the game's one seeded source.
   virtual double random() = 0;
 };

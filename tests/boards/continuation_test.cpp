@@ -70,3 +70,28 @@ TEST(PieceEvents, RunOnTheBoardTheyAreCopiedWith) {
 }
 
 } // namespace
+
+namespace {
+
+// The end of a hero's move: its own hook, then the stage. A piece without
+// the hook is passed over; both name themselves in the dump.
+TEST(MoveDoneContinuations, CallThePiecesHookWhenItHasOneThenTheStage) {
+  struct CountingStage : FakeStage {
+    int done = 0;
+    void onMovementDone() override { ++done; }
+  } stage;
+  Log log;
+  Board board{std::make_shared<TestMap>(2, 2)};
+  board.setStage(stage);
+  PieceId bare = board.addObject(makePiece("bare", &log));
+  const Continuation c = Seq{{PieceMovementDone{bare}, StageMoveDone{}}};
+  EXPECT_EQ(dump(c), "Seq{steps=[PieceMovementDone{piece=#0}, StageMoveDone{}]}");
+  std::vector<PieceId> refs;
+  collectRefs(c, refs);
+  EXPECT_EQ(refs, std::vector<PieceId>{bare});
+  run(c, board);
+  EXPECT_EQ(stage.done, 1);
+  EXPECT_TRUE(log.empty());
+}
+
+} // namespace

@@ -1,7 +1,10 @@
+#include "support/scripted_monster.h"
 #include "support/stage_env.h"
 
 #include "agents/character.h"
 #include "agents/hat.h"
+#include "agents/monsters/monster.h"
+#include "states/abouttomovestate.h"
 #include "states/expelledstate.h"
 #include "states/idlestate.h"
 #include "states/jumpstate.h"
@@ -78,6 +81,62 @@ TEST(StatesClone, ACopyInMidCoursePlaysOnAlikeAndReportsToItsOwnStage) {
   c->update(0.05);
   for (uint32_t i = 0; i < c->arenaSize(); ++i)
     EXPECT_EQ(c->piece(PieceId(i)).board, c.get());
+}
+
+} // namespace
+
+namespace {
+
+// A turn in mid-stagger: the queued monsters, the one already walking and the
+// claims all copy, and the copy's moves report to the copy's stage.
+TEST(StatesClone, AMonstersTurnInMidStaggerAndItsClaimsPlayOnAlike) {
+  StageEnv env(10, 8);
+  Board& b = *env.board;
+  PieceId tim = env.hero("tim", 1, 1);
+  env.stage.randoms.assign(100, 0.42);
+  std::vector<PieceId> monsters;
+  for (int i = 0; i < 3; ++i) {
+    PieceId m =
+        b.addObject(std::make_unique<ScriptedMonster>("m" + std::to_string(i), &env.log, 3 + i, 4, i));
+    auto& mon = *b.as<ScriptedMonster>(m);
+    mon.walkblock = monster::block(b, 3 + i, 5);
+    mon.state = std::make_shared<AboutToMoveState>(mon.reaction(0, 1), 0.1 * i, 0.2 * i);
+    monsters.push_back(m);
+  }
+  // The hero's walk ends by telling itself and its stage.
+  b.piece(tim).state =
+      std::make_shared<WalkState>(b.piece(tim), 2, 1, Seq{{PieceMovementDone{tim}, StageMoveDone{}}});
+  for (int i = 0; i < 8; ++i)
+    b.update(1.0 / 64);
+  ASSERT_EQ(b.piece(monsters[0]).state->name, StateName::moving);
+  ASSERT_EQ(b.piece(monsters[1]).state->name, StateName::moving);
+  ASSERT_EQ(b.piece(monsters[2]).state->name, StateName::abouttomove);
+
+  Log copyLog;
+  RecStage copyStage(&copyLog);
+  copyStage.randoms.assign(100, 0.42);
+  std::unique_ptr<Board> c = b.clone(copyStage);
+  EXPECT_EQ(c->dump(), b.dump());
+  for (PieceId m : monsters)
+    EXPECT_EQ(c->as<Monster>(m)->walkblock, b.as<Monster>(m)->walkblock);
+  const std::vector<PieceId> refs = [&] {
+    std::vector<PieceId> out;
+    c->refs(out);
+    return out;
+  }();
+  for (PieceId m : monsters)
+    EXPECT_NE(std::find(refs.begin(), refs.end(), *b.as<Monster>(m)->walkblock), refs.end());
+
+  for (int i = 0; i < 30; ++i) {
+    b.update(1.0 / 64);
+    c->update(1.0 / 64);
+    ASSERT_EQ(c->dump(), b.dump()) << "frame " << i;
+  }
+  EXPECT_EQ(std::count(copyLog.begin(), copyLog.end(), "stage move done"), 1);
+  EXPECT_EQ(std::count(env.log.begin(), env.log.end(), "stage move done"), 1);
+  // The copy's last monster started and finished its own step.
+  EXPECT_EQ(c->piece(monsters[2]).state->name, StateName::idle);
+  EXPECT_EQ(c->piece(monsters[2]).y, 5);
 }
 
 } // namespace

@@ -35,7 +35,7 @@ private:
   int w_, h_;
 };
 
-// Logs camera, shake and deaths; `probe` runs at each death report, so a
+// Logs camera, shake, deaths and finished moves; `probe` runs at each death report, so a
 // test can look at the board at the moment a completion runs.
 struct RecStage : NullStage {
   // Its numbers are scripted; the base's source is never drawn from.
@@ -53,6 +53,7 @@ struct RecStage : NullStage {
   void cameraLookAt(double x, double y) override;
   void cameraShake(double m) override;
   void onDeath(std::optional<DeathMode> mode) override;
+  void onMovementDone() override { log->push_back("stage move done"); }
   double random() override;
 };
 
