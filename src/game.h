@@ -85,7 +85,7 @@ class Game {
 public:
   Game();
 
-  // Start-up step 7: the constructor's work, with the window's size.
+  // The constructor's work, run by start-up once the window's size is known.
   void construct(int windowW, int windowH);
 
   void setScreen(std::shared_ptr<Screen> screen, const std::string& transition = "");

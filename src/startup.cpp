@@ -29,17 +29,17 @@ platform::WindowConfig windowConfig() {
 
 void QuorvathApp::onStart() {
   auto& p = platform::get();
-  // Step 2; SDL repeats held keys by itself (step 3).
+  // The window; SDL repeats held keys by itself.
   if (!p.openWindow(windowConfig())) return;
   started_ = true;
   if (services.loadSounds) services.loadSounds();
   int w = p.drawableWidth(), h = p.drawableHeight();
-  setSystemFlags(computeSystemFlags(p.osName(), w, h)); // step 4
+  setSystemFlags(computeSystemFlags(p.osName(), w, h));
   // Without the font no screen has text: stop with the file's fault.
   if (auto error = makeFonts(p.assets()); !error.empty()) throw platform::EssentialFileError(error);
   if (!IS_ANDROID && services.loadSaveData) services.loadSaveData();
 
-  // Step 7, in the constructor's order.
+  // The game's own construction, then its services in the constructor's order.
   game.construct(w, h);
   // Throws when a palette or shader is broken: the window would stay black.
   if (services.makePipeline) game.graphics = services.makePipeline(w, h, GET_S(w, h));
@@ -50,11 +50,11 @@ void QuorvathApp::onStart() {
   if (services.makeMusicDeck) game.musicDeck = services.makeMusicDeck();
   if (services.makeGesture) game.gesture = services.makeGesture();
 
-  game.resize(w, h);                                                           // step 8
-  if (services.makeIntegration) game.integration = services.makeIntegration(); // step 9
+  game.resize(w, h);
+  if (services.makeIntegration) game.integration = services.makeIntegration();
   if (TWITCH_ENABLED && services.makeTwitchScreen) game.twitchScreen = services.makeTwitchScreen();
-  if (!IS_ANDROID) game.checkAchievements();                                // step 11
-  if (services.makeFirstScreen) game.setScreen(services.makeFirstScreen()); // step 12
+  if (!IS_ANDROID) game.checkAchievements();
+  if (services.makeFirstScreen) game.setScreen(services.makeFirstScreen());
 }
 
 void QuorvathApp::onUpdate(double dt) {

@@ -17,19 +17,22 @@ class Screen;
 // The services start-up installs into game, one slot each. An empty slot is
 // skipped.
 struct StartupServices {
-  // The sound registry, before the steps: step 7's settings set the intro's volume.
+  // The sound registry, first: the settings applied with the save data set
+  // the intro's volume.
   std::function<void()> loadSounds;
-  std::function<void()> loadSaveData;                                               // step 6
-  std::function<std::unique_ptr<RenderPipeline>(int w, int h, int s)> makePipeline; // step 7
+  std::function<void()> loadSaveData;
+  // Then the services of the game's construction, in this order.
+  std::function<std::unique_ptr<RenderPipeline>(int w, int h, int s)> makePipeline;
   std::function<std::shared_ptr<ParticleLayer>()> makeParticles;
   std::function<std::shared_ptr<ControllerSeam>()> makeController;
   std::function<std::shared_ptr<SettingsSeam>()> makeSettings;
   std::function<std::shared_ptr<SaveFlags>()> makeSaveFlags;
   std::function<std::shared_ptr<MusicDeck>()> makeMusicDeck;
-  std::function<std::shared_ptr<GestureSeam>()> makeGesture;     // last of step 7
-  std::function<std::shared_ptr<Integration>()> makeIntegration; // step 9
-  std::function<std::shared_ptr<Screen>()> makeTwitchScreen;     // step 10
-  std::function<std::shared_ptr<Screen>()> makeFirstScreen;      // step 12
+  std::function<std::shared_ptr<GestureSeam>()> makeGesture;
+  // After the first resize: the store, the chat screen, then the first screen.
+  std::function<std::shared_ptr<Integration>()> makeIntegration;
+  std::function<std::shared_ptr<Screen>()> makeTwitchScreen;
+  std::function<std::shared_ptr<Screen>()> makeFirstScreen;
 };
 
 // The services of this build of the game.

@@ -257,7 +257,7 @@ struct StepConnection : ChatConnection {
   ShellLog* log;
 };
 
-// Steps 1 to 11 of one frame, with a recorder in every slot, then the draw.
+// One frame's update, with a recorder in every slot, then the draw.
 TEST_F(StartupTest, OneFrameRunsEveryStepInOrderThenDraws) {
   auto services = recorders();
   services.makeParticles = [this]() -> std::shared_ptr<ParticleLayer> {

@@ -32,7 +32,7 @@ protected:
 
 using Names = std::vector<std::string>;
 
-TEST_F(BoardTest, CollisionQueryFollowsItsFourSteps) {
+TEST_F(BoardTest, CollisionQueryAnswersBoundsThenGridThenBlockerThenFree) {
   board.collGrid.set(2, 2, std::nullopt); // a hole inside the rectangle
   board.collGrid.set(3, 0, 9);            // a pit
   PieceId first = add("first", 1, 1);

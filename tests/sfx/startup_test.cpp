@@ -53,7 +53,7 @@ TEST(GameServices, StartUpLoadsSoundsThenAppliesTheSavedSettings) {
   EXPECT_DOUBLE_EQ(env.audio->masterVolume(), 1);
   EXPECT_TRUE(game.achievements.count("MET_ZOMBIE"));
 
-  // Frame step 10: the fades move after the game's update.
+  // The fades move after the game's update in each frame.
   game.playMusic("dark");
   env.platform().stepFrames(30, 1.0 / 60);
   EXPECT_EQ(SFX.music, SFX.get("darkness"));

@@ -223,7 +223,7 @@ TEST(JumpEnd, TheOwnerRestsUnlessOnDoneGaveAnotherState) {
   EXPECT_EQ(b.piece(c).state->name, StateName::waiting);
 }
 
-TEST(PushEnd, SixStepsInOrderWithTheTargetAtItsOffsetEveryFrame) {
+TEST(PushEnd, TheTargetKeepsItsOffsetThenThePusherWaitsIsToldAndBothCompletionsRun) {
   StageEnv env;
   Board& b = *env.board;
   PieceId pusher = env.plain("pusher", 1, 1, PieceType::nothing, {Hook::OnMovementDone});
@@ -278,7 +278,7 @@ struct TeleportFixture {
   }
 };
 
-TEST(TeleportEnd, StepThreeRunsInOrderWithOnDoneBeforeEnded) {
+TEST(TeleportEnd, ArrivalStepsOnTheCellThenRunsOnDoneBeforeEnding) {
   for (PieceType kind : {PieceType::monster, PieceType::character}) {
     TeleportFixture f;
     f.build(kind);

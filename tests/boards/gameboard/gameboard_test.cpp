@@ -131,7 +131,7 @@ TEST(Construction, FirstPassIsColumnMajor) {
   EXPECT_EQ(logOf("pickup"), (Strings{"pickup 1,2 name=2 n=2", "pickup 2,1 name=1 n=1"}));
 }
 
-TEST(Construction, AllFourteenPropertiesOnOneTileInTheirOrder) {
+TEST(Construction, EveryPropertyOnOneTileMakesItsPieceInTheFixedOrder) {
   StageText s = stage(room(5, 5), {".....", ".SA..", ".....", ".....", "....."});
   s.legend['A'] = {{"teleporter", "true"}, {"base", "true"},  {"conjuration", "jar"}, {"button", "4"},
                    {"hatch", "4"},         {"gate", "4"},     {"lever", "4"},         {"treadmill", "up"},
