@@ -206,6 +206,9 @@ WriteResult save(platform::SaveFolder& folder, const Node& table, std::string_vi
                  bool dontEncrypt) {
   std::string dir(SAVE_DIR);
   int error = 0;
+  if (!folder.makeRoot(&error))
+    return {false, "Unable to create save directory in " + folder.root() + "!",
+            "cannot make the save folder (" + platform::errorText(error) + ")"};
   if (!folder.makeFolder(dir, &error))
     return {false, "Unable to create save directory in " + folder.root() + "!",
             "cannot make the folder " + dir + " (" + platform::errorText(error) + ")"};
@@ -223,7 +226,7 @@ Loaded load(platform::SaveFolder& folder, std::string_view name, bool dontDecryp
   int error = 0;
   auto bytes = folder.readBytes(file, &error);
   if (!bytes) {
-    if (error == ENOENT) return {};
+    if (error == ENOENT || error == ENOTDIR) return {}; // nothing there, not even its folder
     return {Loaded::Status::Unreadable, {}, platform::errorText(error)};
   }
   std::string text(bytes->begin(), bytes->end());

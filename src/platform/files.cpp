@@ -174,7 +174,15 @@ SaveFolder::SaveFolder() {
   if (char* pref = SDL_GetPrefPath(nullptr, "quorvath")) {
     root_ = pref;
     SDL_free(pref);
+    return;
   }
+  // SDL's own rule on Linux, so a folder it failed to make is still named.
+  const char* data = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  if (data && *data)
+    root_ = join(data, "quorvath/");
+  else if (home && *home)
+    root_ = join(home, ".local/share/quorvath/");
 }
 
 SaveFolder::SaveFolder(std::string root) : root_(std::move(root)) {}
@@ -212,6 +220,22 @@ bool SaveFolder::makeFolder(const std::string& name, int* error) {
   if (code == EEXIST && isDir(*p)) return true;
   setError(error, code);
   return false;
+}
+
+bool SaveFolder::makeRoot(int* error) {
+  if (root_.empty()) {
+    setError(error, EINVAL);
+    return false;
+  }
+  for (size_t slash = root_.find('/', 1);; slash = root_.find('/', slash + 1)) {
+    const std::string part = root_.substr(0, slash);
+    if (!isDir(part) && ::mkdir(part.c_str(), 0700) != 0) {
+      // Something that is not a folder stands where one must go.
+      setError(error, errno == EEXIST ? ENOTDIR : errno);
+      return false;
+    }
+    if (slash == std::string::npos || slash + 1 == root_.size()) return true;
+  }
 }
 
 std::vector<std::string> SaveFolder::list(const std::string& name) const {

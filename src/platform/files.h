@@ -43,7 +43,10 @@ private:
 class SaveFolder {
 public:
   // Root: SDL's pref path for the identity "quorvath" (on Linux under
-  // XDG_DATA_HOME). Empty when there is none; then every operation fails.
+  // XDG_DATA_HOME). When SDL cannot make it (a read-only parent), the same
+  // path all the same: reading finds nothing there, and writing says why
+  // the folder cannot be made. Empty when there is no such path at all;
+  // then every operation fails.
   SaveFolder();
   explicit SaveFolder(std::string root);
 
@@ -55,6 +58,8 @@ public:
   std::optional<Bytes> readBytes(const std::string& name, int* error = nullptr) const;
   // True when the folder is there afterwards.
   bool makeFolder(const std::string& name, int* error = nullptr);
+  // Makes the root and the folders above it that are missing (0700).
+  bool makeRoot(int* error = nullptr);
   std::vector<std::string> list(const std::string& name = "") const; // names, sorted
   // Temporary file in the same folder (0600), write, fsync, rename over the
   // old file, fsync the folder. False on any failing step; until the rename

@@ -274,14 +274,20 @@ TEST(SaveStore, ReadingNeitherMakesNorNeedsTheGameFolder) {
   EXPECT_EQ(result.reason, "cannot make the folder quorvath (File exists)");
 }
 
-TEST(SaveStore, ReportsAFolderThatCannotBeMade) {
+TEST(SaveStore, MakesAMissingSaveFolderAndReportsOneThatCannotBeMade) {
   TempDir dir;
-  // A root that does not exist: the folder "quorvath" cannot be made in it.
-  platform::SaveFolder gone(dir / "nowhere");
+  platform::SaveFolder nested(dir / "a/b/save/");
+  EXPECT_TRUE(savestore::save(nested, Node(), "slot.data").ok);
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "a/b/save/quorvath"));
+
+  // A root below a regular file: no folder can be made there, even by root.
+  std::ofstream(dir / "file") << "plain";
+  platform::SaveFolder gone(dir / "file/save/");
+  EXPECT_EQ(savestore::load(gone, "slot.data").status, savestore::Loaded::Status::Missing);
   auto result = savestore::save(gone, Node(), "slot.data");
   EXPECT_FALSE(result.ok);
-  EXPECT_EQ(result.error, "Unable to create save directory in " + (dir / "nowhere") + "!");
-  EXPECT_EQ(result.reason, "cannot make the folder quorvath (No such file or directory)");
+  EXPECT_EQ(result.error, "Unable to create save directory in " + (dir / "file/save/") + "!");
+  EXPECT_EQ(result.reason, "cannot make the save folder (Not a directory)");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <fstream>
@@ -132,6 +133,19 @@ TEST(SaveFolderFiles, DefaultRootFollowsXdgDataHome) {
   SaveFolder save;
   EXPECT_EQ(save.root(), dir.path() + "/quorvath/");
   EXPECT_TRUE(save.writeAtomic("slot.data", bytesOf("x")));
+}
+
+TEST(SaveFolderFiles, ARootThatCannotBeMadeIsStillNamed) {
+  TempDir dir;
+  writeFile(dir / "file", "plain");
+  ScopedEnv env("XDG_DATA_HOME", (dir / "file").c_str());
+  SaveFolder save;
+  EXPECT_EQ(save.root(), dir / "file/quorvath/");
+  int error = 0;
+  EXPECT_FALSE(save.readBytes("slot.data", &error));
+  EXPECT_EQ(error, ENOTDIR);
+  EXPECT_FALSE(save.makeRoot(&error));
+  EXPECT_EQ(error, ENOTDIR);
 }
 
 TEST(AtomicWrite, FileIsOwnerOnlyWhateverTheUmask) {
