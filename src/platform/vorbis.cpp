@@ -146,9 +146,26 @@ long VorbisDecoder::read(int16_t* out, long maxFrames) {
 
 bool VorbisDecoder::rewind() { return ov_pcm_seek(&file_->vf, 0) == 0; }
 
+std::unique_ptr<VorbisDecoder> openVorbisFile(const ReadBytes& read, const std::string& path,
+                                              std::string& error) {
+  auto bytes = read ? read(path) : std::nullopt;
+  if (!bytes) {
+    error = path + ": file not found or unreadable";
+    return nullptr;
+  }
+  std::string fault;
+  auto decoder = VorbisDecoder::open(std::make_shared<const std::vector<uint8_t>>(std::move(*bytes)), fault);
+  if (!decoder) error = path + ": " + fault;
+  return decoder;
+}
+
 bool decodeWhole(std::shared_ptr<const std::vector<uint8_t>> data, Pcm& out, std::string& error) {
   auto d = VorbisDecoder::open(std::move(data), error);
-  if (!d) return false;
+  return d && decodeWhole(*d, out, error);
+}
+
+bool decodeWhole(VorbisDecoder& decoder, Pcm& out, std::string& error) {
+  VorbisDecoder* d = &decoder;
   out.channels = d->channels();
   out.rate = d->rate();
   out.samples.assign(static_cast<size_t>(d->frames()) * d->channels(), 0);

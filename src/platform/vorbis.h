@@ -2,6 +2,8 @@
 // One decoder is used by one thread at a time.
 #pragma once
 
+#include "platform/audio.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -50,5 +52,12 @@ private:
 
 // Decodes a whole stream; false with the fault in error.
 bool decodeWhole(std::shared_ptr<const std::vector<uint8_t>> data, Pcm& out, std::string& error);
+bool decodeWhole(VorbisDecoder& decoder, Pcm& out, std::string& error);
+
+// What both back ends do with a sound file: read it through `read` and open
+// a decoder on its bytes. Nothing, with "PATH: reason" in error, when the
+// file cannot be read or holds no stream the decoder takes.
+std::unique_ptr<VorbisDecoder> openVorbisFile(const ReadBytes& read, const std::string& path,
+                                              std::string& error);
 
 } // namespace platform::audio

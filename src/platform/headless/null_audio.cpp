@@ -17,18 +17,8 @@ struct NullPrepared : PreparedStream {
 std::unique_ptr<NullPrepared> inspect(const ReadBytes& read, const std::string& path) {
   auto r = std::make_unique<NullPrepared>();
   r->path = path;
-  auto bytes = read ? read(path) : std::nullopt;
-  if (!bytes) {
-    r->error = path + ": file not found or unreadable";
-    return r;
-  }
-  std::string error;
-  auto decoder = VorbisDecoder::open(std::make_shared<const Bytes>(std::move(*bytes)), error);
-  if (!decoder) {
-    r->error = path + ": " + error;
-    return r;
-  }
-  r->duration = decoder->seconds();
+  auto decoder = openVorbisFile(read, path, r->error);
+  if (decoder) r->duration = decoder->seconds();
   return r;
 }
 

@@ -44,13 +44,10 @@ struct AlDecoded : DecodedSound {
 
 // Reads and decodes a static sound's file whole.
 bool decodeStaticFile(const ReadBytes& read, const std::string& path, Pcm& pcm, std::string& error) {
-  auto bytes = read ? read(path) : std::nullopt;
+  auto decoder = openVorbisFile(read, path, error);
+  if (!decoder) return false;
   std::string fault;
-  if (!bytes) {
-    error = path + ": file not found or unreadable";
-    return false;
-  }
-  if (!decodeWhole(std::make_shared<const Bytes>(std::move(*bytes)), pcm, fault)) {
+  if (!decodeWhole(*decoder, pcm, fault)) {
     error = path + ": " + fault;
     return false;
   }
@@ -446,17 +443,8 @@ std::shared_ptr<Sound> OpenAlAudio::makeStatic(const std::string& path, const Pc
 std::unique_ptr<PreparedStream> OpenAlAudio::prepare(const ReadBytes& read, const std::string& path) {
   auto p = std::make_unique<AlPrepared>();
   p->path = path;
-  auto bytes = read ? read(path) : std::nullopt;
-  if (!bytes) {
-    p->error = path + ": file not found or unreadable";
-    return p;
-  }
-  std::string fault;
-  p->decoder = VorbisDecoder::open(std::make_shared<const Bytes>(std::move(*bytes)), fault);
-  if (!p->decoder) {
-    p->error = path + ": " + fault;
-    return p;
-  }
+  p->decoder = openVorbisFile(read, path, p->error);
+  if (!p->decoder) return p;
   const int channels = p->decoder->channels();
   while (!p->eof && p->first.size() < STREAM_BUFFERS) {
     std::vector<int16_t> pcm(static_cast<size_t>(STREAM_FRAMES) * channels);
