@@ -86,6 +86,20 @@ INSTANTIATE_TEST_SUITE_P(
       return n;
     });
 
+// Fonts the fuzz target once crashed on, kept as files under regressions/.
+TEST(BDFReader, RefusesTheFontsThatOnceCrashedIt) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"bbx-overflow.bdf", "bbx-overflow.bdf:8: BBX out of range"},
+  };
+  for (const auto& [file, error] : cases) {
+    SCOPED_TRACE(file);
+    auto r = parseBDF(
+        gfxtest::readFile(QUORVATH_SOURCE_DIR "/tests/platform/gfx/regressions/" + std::string(file)), file);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error.find(error), 0u) << r.error;
+  }
+}
+
 // The atlas makes room for what the font holds: wider for a glyph wider than
 // its usual 256 pixels, taller for more glyphs, and a font that would need
 // more than the atlas can be is refused at the glyph that does not fit.

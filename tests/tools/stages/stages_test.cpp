@@ -224,6 +224,28 @@ std::string readFile(const std::string& path) {
   return text.str();
 }
 
+// Sources the fuzz target once found the compiler writing unreadable maps
+// from, kept as files under regressions/.
+TEST(StageCompiler, RefusesTheSourcesThatOnceBrokeItsMaps) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"control-character.stage", "art/stages/x.stage:2: a control character"},
+  };
+  for (const auto& [file, error] : cases) {
+    SCOPED_TRACE(file);
+    std::ifstream in(std::string(QUORVATH_SOURCE_DIR "/tests/tools/stages/regressions/") + file,
+                     std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    ASSERT_FALSE(text.str().empty());
+    try {
+      stages::compileStage(tables(), "art/stages/x.stage", text.str());
+      ADD_FAILURE() << "accepted";
+    } catch (const stages::StageError& e) {
+      EXPECT_EQ(std::string(e.what()), error);
+    }
+  }
+}
+
 TEST(EventsImage, FramesEachTileAndInksItsLabel) {
   const std::string bdf = readFile(QUORVATH_SOURCE_DIR "/assets/fonts/quorvath.bdf");
   ASSERT_FALSE(bdf.empty());
