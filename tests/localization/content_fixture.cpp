@@ -292,7 +292,8 @@ void within(const Content& c, Findings& out, const std::string& lang, const std:
 
 void menus(const Content& c, Findings& out) {
   for (const auto& [lang, t] : c.tables()) {
-    auto s = [&](const std::string& key) { return shown(*t, key); };
+    // Structured bindings are captured by name for clang.
+    auto s = [&, &t = t](const std::string& key) { return shown(*t, key); };
     for (const char* key :
          {"Play", "Options", "Quit", "Continue Playing", "Leave to Main Menu", "Twitch Scoreboard",
           "Yes, erase all game data.", "No!", "Erase Game Data", "Back"})
@@ -378,8 +379,8 @@ void tutorials(const Content& c, Findings& out) {
       const auto& all = std::string(which) == "tutorials" ? t->tutorials : t->tutorialsmobile;
       for (const auto& [key, tut] : all) {
         const std::string where = std::string(which) + " " + key;
-        auto frames = [&](const std::string& what, const anim::Columns& cols,
-                          const localization::FrameSeconds& seconds) {
+        auto frames = [&, &lang = lang, &tut = tut](const std::string& what, const anim::Columns& cols,
+                                                    const localization::FrameSeconds& seconds) {
           std::string shownCols = cols.describe();
           std::erase(shownCols, '"');
           std::vector<int> columns;

@@ -97,7 +97,7 @@ TEST_F(TablesWindow, EveryPageAndMenuTextDrawsInEachLanguage) {
 
     // Labels: the menus, the option entries and the first floor's names.
     std::vector<std::string> labels;
-    auto s = [&](const std::string& key) { return content::shown(*table, key); };
+    auto s = [&, &table = table](const std::string& key) { return content::shown(*table, key); };
     for (const char* key : {"Play", "Options", "Quit", "Continue Playing", "Leave to Main Menu",
                             "Twitch Scoreboard", "Yes, erase all game data.", "No!", "Back"})
       labels.push_back(s(key));
