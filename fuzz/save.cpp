@@ -14,13 +14,20 @@
 
 namespace {
 
+// A folder in memory, gone when the run ends.
+struct MemoryFolder {
+  std::string root = "/dev/shm/quorvath-fuzz-save-" + std::to_string(getpid());
+  platform::SaveFolder folder{root};
+  MemoryFolder() { std::filesystem::create_directories(root); }
+  ~MemoryFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+  }
+};
+
 platform::SaveFolder& folder() {
-  static platform::SaveFolder f = [] {
-    const std::string root = "/dev/shm/quorvath-fuzz-save-" + std::to_string(getpid());
-    std::filesystem::create_directories(root);
-    return platform::SaveFolder(root);
-  }();
-  return f;
+  static MemoryFolder f;
+  return f.folder;
 }
 
 void check(bool ok, const char* what) {
