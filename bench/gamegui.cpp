@@ -9,6 +9,7 @@
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/recording_graphics.h"
 #include "support/gl_window.h"
+#include "support/quiet_host.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,12 +19,6 @@ namespace {
 
 constexpr int W = 1280, H = 720, S = 5;
 
-struct NoHost : GameGuiHost {
-  void guiReply(Reply) override {}
-  void handleMovement(Dir) override {}
-  StateName heroState() const override { return StateName::idle; }
-  void changeCharacter() override {}
-};
 
 // Frames of a HUD kept busy: a new gem whenever the slide ends, the sign
 // waving in again whenever it settles.
@@ -33,7 +28,7 @@ void hudFrames(benchmark::State& state, platform::gfx::Graphics& g, const platfo
   game.s = S;
   game.graphics = std::make_unique<GraphicsPipeline>(g, assets, W, H, S);
   makeFonts(assets);
-  auto host = std::make_shared<NoHost>();
+  auto host = std::make_shared<QuietHost>();
   auto hud = GameGui::make({}, host);
   hud->setScale(S);
   hud->resize(W, H);

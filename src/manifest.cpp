@@ -109,6 +109,15 @@ const std::vector<Entry>& entries() {
       {.path = "assets/sprites/jess_idle.png", .kind = Sheet, .w = 16, .h = 16, .cols = 48, .rows = 4},
       {.path = "assets/sprites/hat.png", .kind = Image, .w = 8, .h = 6},
 
+      // The conversation box's portraits: the mouth closed, then open.
+      {.path = "assets/sprites/portraits/vexlin.png", .kind = Sheet, .w = 30, .h = 30, .cols = 2, .rows = 1},
+      {.path = "assets/sprites/portraits/jess.png", .kind = Sheet, .w = 30, .h = 30, .cols = 2, .rows = 1},
+      {.path = "assets/sprites/portraits/hero.png", .kind = Sheet, .w = 30, .h = 30, .cols = 2, .rows = 1},
+      {.path = "assets/sprites/portraits/kim.png", .kind = Sheet, .w = 30, .h = 30, .cols = 2, .rows = 1},
+      {.path = "assets/sprites/portraits/zonnick.png", .kind = Sheet, .w = 30, .h = 30, .cols = 2, .rows = 1},
+      {.path = "assets/sprites/portraits/brellum.png", .kind = Sheet, .w = 30, .h = 30, .cols = 2, .rows = 1},
+      {.path = "assets/sprites/portraits/todd.png", .kind = Sheet, .w = 30, .h = 30, .cols = 2, .rows = 1},
+
       // The stage HUD: the life gem and its digits (the seventh digit marks a
       // stage without the curse), the side bar's buttons (idle, pressed), the
       // phone d-pad (idle, up, left, down, right) and the victory sign's wave.

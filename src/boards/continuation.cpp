@@ -82,6 +82,7 @@ const char* altName(const Continuation::Alt& alt) {
     const char* operator()(const PieceEvent&) const { return "PieceEvent"; }
     const char* operator()(const StageMoveDone&) const { return "StageMoveDone"; }
     const char* operator()(const PieceMovementDone&) const { return "PieceMovementDone"; }
+    const char* operator()(const ResumeConversation&) const { return "ResumeConversation"; }
   };
   return std::visit(Names{}, alt);
 }

@@ -96,9 +96,17 @@ struct PieceMovementDone {
   void refs(std::vector<PieceId>& out) const { out.push_back(piece); }
 };
 
+// Goes on with the stage HUD's conversation after an action line's hop.
+// Its run lives beside the HUD, so the board names no HUD.
+struct ResumeConversation {
+  void run(Board& board) const;
+  void dump(Dump&) const {}
+  void refs(std::vector<PieceId>&) const {}
+};
+
 struct Continuation {
   using Alt = std::variant<Nothing, Seq, SetBareState, Remove, ReportDeath, PieceEvent, StageMoveDone,
-                           PieceMovementDone>;
+                           PieceMovementDone, ResumeConversation>;
   Alt alt;
 
   Continuation() = default;

@@ -17,6 +17,7 @@ public:
   void onDeath(std::optional<DeathMode>) override {}
   void onMovementDone() override {}
   double random() override;
+  std::shared_ptr<GameGui> gui() override { return nullptr; }
 
   Random& source() const { return *random_; }
 

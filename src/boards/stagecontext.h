@@ -9,8 +9,11 @@
 
 #include "boards/pieceid.h"
 
+#include <memory>
 #include <optional>
 #include <string_view>
+
+class GameGui;
 
 // How the hero died, as the stage screen is told.
 enum class DeathMode { acid, suicide, falling, carrying, eaten };
@@ -30,4 +33,7 @@ public:
   virtual void onMovementDone() = 0;
   // The stage's chance: uniform in [0, 1), from the game's one seeded source.
   virtual double random() = 0;
+  // The stage's HUD, where a conversation resumes after a hop; none
+  // without one.
+  virtual std::shared_ptr<GameGui> gui() = 0;
 };

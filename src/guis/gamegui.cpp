@@ -1,7 +1,10 @@
 #include "guis/gamegui.h"
 
+#include "boards/board.h"
 #include "game.h"
 #include "locale.h"
+#include "sfx.h"
+#include "states/jumpstate.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -38,6 +41,15 @@ GameGui::GameGui(const GameGuiOptions& o, std::weak_ptr<GameGuiHost> h, bool wit
   sign = std::make_shared<VictorySign>();
   sign->setVisible(false);
   add(sign);
+  box = std::make_shared<ConversationBox>(author());
+  box->setVisible(false);
+  box->blipSlot = [](ConversationBox& b) {
+    if (auto* gui = dynamic_cast<GameGui*>(b.parent)) gui->blip();
+  };
+  box->revealDoneSlot = [](ConversationBox& b) {
+    if (auto* gui = dynamic_cast<GameGui*>(b.parent)) gui->revealDone();
+  };
+  add(box);
 }
 
 void GameGui::makeDpad() {
@@ -102,6 +114,7 @@ Reply GameGui::gameOverReply() const {
 Reply GameGui::keypressed(const std::string& key, bool) {
   if (std::holds_alternative<gamegui::GameOver>(state) && (key == "return" || key == "escape"))
     return gameOverReply();
+  if (std::holds_alternative<gamegui::InConversation>(state) && key == "return") conversationPress();
   return Reply::None;
 }
 
@@ -119,6 +132,7 @@ void GameGui::baseResize(double nw, double nh) {
     rightBt->setPos(ix + leftBt->w + upBt->w, iy + upBt->h);
   }
   if (twitchGUI) twitchGUI->resize(nw, nh);
+  box->resize(nw, nh);
 }
 
 void GameGui::baseUpdate(double dt) {
@@ -132,6 +146,10 @@ Reply GameGui::baseTouch(PointerEvent event, const TouchRecord& info) {
   auto keep = weak_from_this().lock();
   if (auto* over = std::get_if<gamegui::GameOver>(&state))
     return over->t > GAME_OVER_GRACE ? gameOverReply() : Reply::None;
+  if (std::holds_alternative<gamegui::InConversation>(state)) {
+    if (event == PointerEvent::Release) conversationPress();
+    return Reply::None;
+  }
   if (!std::holds_alternative<gamegui::Idle>(state)) return Reply::None;
   // A hidden control answers nothing: a tap on an empty corner while the
   // controls are away must not give up the stage.
@@ -148,4 +166,143 @@ Reply GameGui::baseTouch(PointerEvent event, const TouchRecord& info) {
 void GameGui::copyStateFrom(const Element& other) {
   const auto& o = static_cast<const GameGui&>(other);
   state = o.state;
+}
+
+// ---- Conversation ----
+
+void ResumeConversation::run(Board& board) const {
+  if (auto gui = board.stage().gui()) gui->resumeConversation();
+}
+
+Piece* GameGui::npcOf(const Conversation& cursor) const {
+  auto h = host.lock();
+  if (!h || !h->board().resolves(cursor.npc)) return nullptr;
+  return &h->board().piece(cursor.npc);
+}
+
+ConversationPartner* GameGui::partnerOf(const Conversation& cursor) const {
+  auto h = host.lock();
+  if (!h || !h->board().resolves(cursor.npc)) return nullptr;
+  return h->board().as<ConversationPartner>(cursor.npc);
+}
+
+bool GameGui::chordLine() const {
+  const auto* talk = std::get_if<gamegui::InConversation>(&state);
+  return talk && author() == "hero" && talk->cursor.line >= 6 && talk->cursor.line <= 13;
+}
+
+void GameGui::setConversation(const Conversation& cursor) {
+  if (cursor.empty()) {
+    endConversation(cursor);
+    return;
+  }
+  state = gamegui::InConversation{cursor};
+  updateConversation(true);
+}
+
+void GameGui::updateConversation(bool animate) {
+  auto* talk = std::get_if<gamegui::InConversation>(&state);
+  if (!talk) return;
+  auto keep = shared_from_this();
+  talk->conversationShowing = animate;
+  box->setVisible(true);
+  const localization::ConversationLine* line = talk->cursor.getText();
+  if (!line) return;
+  if (const auto* action = std::get_if<localization::ConversationAction>(line)) {
+    runAction(*talk, *action);
+    return;
+  }
+  box->showLine(std::get<std::string>(*line));
+  box->portrait->play("talking");
+  if (Piece* npc = npcOf(talk->cursor)) npc->state = bareState(StateName::talking);
+  if (animate && chordLine()) SFX.play("hero_chord");
+  if (animate)
+    box->reveal();
+  else
+    revealDone();
+}
+
+void GameGui::runAction(gamegui::InConversation& talk, localization::ConversationAction action) {
+  using localization::ConversationAction;
+  // Nothing reveals while an action runs, so a press cannot show a line
+  // under a hop.
+  talk.conversationShowing = false;
+  auto h = host.lock();
+  Board* board = h ? &h->board() : nullptr;
+  Piece* npc = npcOf(talk.cursor);
+  Piece* hero = board && board->resolves(h->character()) ? &board->piece(h->character()) : nullptr;
+  switch (action) {
+  case ConversationAction::jumpnpc:
+    if (npc) {
+      talk.waiting = true;
+      npc->state = std::make_shared<JumpState>(*npc, npc->x, npc->y, ResumeConversation{});
+    }
+    break;
+  case ConversationAction::facenpc:
+    if (auto* partner = partnerOf(talk.cursor); partner && hero) hero->dir = partner->getFacingDir(*hero);
+    break;
+  case ConversationAction::jump:
+    if (hero) {
+      talk.waiting = true;
+      // The landing would give the hero its rest state and let it walk while
+      // the talk goes on: a hero held for the character is held again.
+      Continuation then = ResumeConversation{};
+      if (hero->state && hero->state->name == StateName::waitingfornpc)
+        then = Seq{{SetBareState{hero->id, StateName::waitingfornpc}, ResumeConversation{}}};
+      hero->state = std::make_shared<JumpState>(*hero, hero->x, hero->y, std::move(then));
+    }
+    break;
+  }
+  // An action on the last line runs once; the next press ends the talk.
+  talk.actionWasLast = talk.cursor.increaseLine();
+  if (!talk.waiting && !talk.actionWasLast) updateConversation(true);
+}
+
+void GameGui::resumeConversation() {
+  auto* talk = std::get_if<gamegui::InConversation>(&state);
+  if (!talk || !talk->waiting) return;
+  talk->waiting = false;
+  if (!talk->actionWasLast) updateConversation(true);
+}
+
+void GameGui::blip() {
+  if (!chordLine()) SFX.play(author() + "_talk");
+}
+
+void GameGui::revealDone() {
+  auto* talk = std::get_if<gamegui::InConversation>(&state);
+  if (!talk) return;
+  if (Piece* npc = npcOf(talk->cursor)) npc->state = bareState(StateName::idle);
+  box->portrait->play("idle");
+  talk->conversationShowing = false;
+}
+
+void GameGui::conversationPress() {
+  auto* talk = std::get_if<gamegui::InConversation>(&state);
+  if (!talk || talk->waiting) return;
+  if (talk->conversationShowing) {
+    updateConversation(false);
+    return;
+  }
+  if (talk->cursor.increaseLine()) {
+    endConversation(talk->cursor);
+    return;
+  }
+  updateConversation(true);
+}
+
+void GameGui::endConversation(const Conversation& ending) {
+  // The character's ending may restart the stage or replace this HUD: the
+  // rest happens on this one, and nothing of the old board is touched after.
+  auto keep = shared_from_this();
+  auto h = host.lock();
+  const Conversation cursor = ending;
+  ConversationPartner* partner = partnerOf(cursor);
+  SFX.play(partner ? partner->conversationDoneSFX().value_or("godspeed") : "godspeed");
+  if (partner) partner->onConversationDone();
+  state = gamegui::Idle{};
+  box->clear();
+  box->setVisible(false);
+  setControlsVisible(true);
+  if (h && h->hasOnConversationDone()) h->onConversationDone();
 }

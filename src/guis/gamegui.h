@@ -7,9 +7,11 @@
 #include "element.h"
 #include "elements/sprite.h"
 #include "elements/toucharea.h"
+#include "guis/gamegui/conversationbox.h"
 #include "guis/gamegui/host.h"
 #include "guis/gamegui/sidebar.h"
 #include "guis/gamegui/victorysign.h"
+#include "screens/gamescreen/conversation.h"
 
 #include <functional>
 #include <memory>
@@ -20,8 +22,17 @@
 namespace gamegui {
 
 struct Idle {};
-// A character talking: the conversation box's.
-struct InConversation {};
+// A character talking through its cursor.
+struct InConversation {
+  Conversation cursor;
+  int line = 1;
+  // A line is being revealed: a press shows it whole.
+  bool conversationShowing = false;
+  // An action line's hop is under way: a press waits for its landing.
+  bool waiting = false;
+  // The action ran on the last line; its landing only ends the wait.
+  bool actionWasLast = false;
+};
 struct GameOver {
   bool victory = false;
   double t = 0; // seconds since the stage ended
@@ -60,6 +71,7 @@ public:
   std::shared_ptr<Sprite> spriteBt;
   std::shared_ptr<TouchArea> upBt, downBt, leftBt, rightBt;
   std::shared_ptr<VictorySign> sign;
+  std::shared_ptr<ConversationBox> box; // the last child
 
   std::string_view stateName() const { return gamegui::stateName(state); }
   // "hud/big/" or "hud/standard/", under the sprites folder.
@@ -70,6 +82,18 @@ public:
   void changeCharacter() { sideBar->changeCharacter(); }
   void setGameOver(bool victory);
   void setControlsVisible(bool v);
+
+  // The portrait and voice of every talk: the options', else "vexlin".
+  std::string author() const { return options.author.value_or("vexlin"); }
+  // Opens the box on the cursor's first line; an empty cursor ends the
+  // talk at once.
+  void setConversation(const Conversation& cursor);
+  // Shows the cursor's line, revealed when animate, or runs its action.
+  void updateConversation(bool animate);
+  // "return" or a tap's release while talking.
+  void conversationPress();
+  // An action's hop has landed.
+  void resumeConversation();
 
   Reply keypressed(const std::string& key, bool isrepeat);
 
@@ -84,4 +108,11 @@ private:
   std::weak_ptr<GameGuiHost> host;
   void makeDpad();
   Reply gameOverReply() const;
+  Piece* npcOf(const Conversation& cursor) const;
+  ConversationPartner* partnerOf(const Conversation& cursor) const;
+  bool chordLine() const;
+  void runAction(gamegui::InConversation& talk, localization::ConversationAction action);
+  void blip();
+  void revealDone();
+  void endConversation(const Conversation& cursor);
 };

@@ -20,7 +20,8 @@ TEST(BoardSources, HoldNoStdFunction) {
   }
   for (const char* name :
        {"wall.h", "wall.cpp", "screens/gamescreen/camera.h", "screens/gamescreen/camera.cpp",
-        "screens/gamescreen/darkness.h", "screens/gamescreen/darkness.cpp"})
+        "screens/gamescreen/darkness.h", "screens/gamescreen/darkness.cpp",
+        "screens/gamescreen/conversation.h", "screens/gamescreen/conversation.cpp"})
     if (fs::exists(src / name)) files.push_back(src / name);
   if (fs::is_directory(src / "wall"))
     for (const auto& e : fs::recursive_directory_iterator(src / "wall"))

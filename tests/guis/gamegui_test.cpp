@@ -325,7 +325,7 @@ TEST_F(HudTest, InputByState) {
 TEST_F(HudTest, StateNamesForTheInputGate) {
   auto hud = build();
   EXPECT_EQ(hud->stateName(), "idle");
-  hud->state = gamegui::InConversation{};
+  hud->state = gamegui::InConversation{Conversation("nobody")};
   EXPECT_EQ(hud->stateName(), "conversation");
   hud->state = gamegui::ReceivingSolution{};
   EXPECT_EQ(hud->stateName(), "receivingSolution");
@@ -654,21 +654,6 @@ TEST_F(HudTest, OverlaySlot) {
 }
 
 // ---- Copy for the checkpoint ----
-
-// Everything the recorder saw of one frame, as text.
-std::string frameDump(platform::headless::RecordingGraphics& rec, GameGui& hud) {
-  rec.forget();
-  hud.draw();
-  std::ostringstream out;
-  for (const auto& d : rec.draws()) {
-    auto b = d.bounds();
-    out << int(d.kind) << " " << d.textureName << " " << b.x0 << "," << b.y0 << "," << b.x1 << "," << b.y1;
-    if (d.quad) out << " q" << d.quad->x << "," << d.quad->y;
-    out << " c" << d.color.r << " s" << d.state.writingStencil << (d.state.stencilTest ? " t" : "")
-        << (d.state.target ? " canvas" : "") << "\n";
-  }
-  return out.str();
-}
 
 TEST_F(HudTest, CopiesDrawAlikeAndStayApart) {
   struct Case {

@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "shell_fixture.h"
 #include "support/gl_window.h"
+#include "support/quiet_host.h"
 
 #include <gtest/gtest.h>
 
@@ -26,13 +27,6 @@ constexpr uint8_t BACK = 60; // the grey behind the HUD
 platform::gl::SdlPlatform* thePlatform() {
   return support::sharedGLWindow(W, H, QUORVATH_BINARY_DIR "/hud-test-save");
 }
-
-struct NoHost : GameGuiHost {
-  void guiReply(Reply) override {}
-  void handleMovement(Dir) override {}
-  StateName heroState() const override { return StateName::idle; }
-  void changeCharacter() override {}
-};
 
 class HudWindow : public testing::Test {
 protected:
@@ -75,7 +69,7 @@ protected:
     return shoot([&] { hud.draw(); });
   }
 
-  std::shared_ptr<NoHost> host = std::make_shared<NoHost>();
+  std::shared_ptr<QuietHost> host = std::make_shared<QuietHost>();
   GraphicsPipeline* pipe = nullptr;
   std::shared_ptr<Canvas> canvas;
 };

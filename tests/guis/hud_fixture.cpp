@@ -10,13 +10,21 @@
 
 #include <cmath>
 #include <map>
+#include <sstream>
 
 namespace {
 
 // The sounds the HUD plays, from the shipped files.
 const std::map<std::string, std::string> SOUNDS = {{"doorlocked", "door_locked.ogg"},
                                                    {"changetim", "tagTeam_tim.ogg"},
-                                                   {"changejessica", "tagTeam_jessica.ogg"}};
+                                                   {"changejessica", "tagTeam_jessica.ogg"},
+                                                   {"vexlin_talk", "speech/vexlin_1.ogg"},
+                                                   {"hero_talk", "speech/hero_1.ogg"},
+                                                   {"hero_chord", "hero_chord01.ogg"},
+                                                   {"godspeed", "godspeed.ogg"},
+                                                   {"floorunlock", "floor_unlock.ogg"},
+                                                   {"jumptim", "jumptim.ogg"},
+                                                   {"jumpjessica", "jumpjessica.ogg"}};
 
 } // namespace
 
@@ -43,6 +51,11 @@ std::string replyName(Reply r) {
 void RecordingHost::guiReply(Reply reply) {
   log.push_back("reply " + replyName(reply));
   if (onReply) onReply(reply);
+}
+
+void RecordingHost::onConversationDone() {
+  log.push_back("stage done");
+  if (onDone) onDone();
 }
 
 void RecordingHost::handleMovement(Dir dir) { log.push_back(std::string("move ") + dirName(dir)); }
@@ -128,4 +141,19 @@ std::vector<Reply> HudTest::click(GameGui& hud, const Element& e) {
   Reply a = tap(hud, PointerEvent::Press, cx, cy);
   Reply b = tap(hud, PointerEvent::Release, cx, cy);
   return {a, b};
+}
+
+// Everything the recorder saw of one frame, as text.
+std::string frameDump(platform::headless::RecordingGraphics& rec, GameGui& hud) {
+  rec.forget();
+  hud.draw();
+  std::ostringstream out;
+  for (const auto& d : rec.draws()) {
+    auto b = d.bounds();
+    out << int(d.kind) << " " << d.textureName << " " << b.x0 << "," << b.y0 << "," << b.x1 << "," << b.y1;
+    if (d.quad) out << " q" << d.quad->x << "," << d.quad->y;
+    out << " c" << d.color.r << " s" << d.state.writingStencil << (d.state.stencilTest ? " t" : "")
+        << (d.state.target ? " canvas" : "") << "\n";
+  }
+  return out.str();
 }

@@ -4,6 +4,7 @@
 // what the HUD asks of its stage screen.
 #pragma once
 
+#include "boards/board.h"
 #include "guis/gamegui.h"
 #include "platform/audio.h"
 #include "platform/headless/headless_platform.h"
@@ -32,9 +33,22 @@ struct RecordingHost : GameGuiHost {
   void handleMovement(Dir dir) override;
   StateName heroState() const override { return hero; }
   void changeCharacter() override;
+
+  // The stage's side of a conversation.
+  std::unique_ptr<Board> stageBoard = std::make_unique<Board>(nullptr);
+  PieceId controlled;
+  bool hasDone = true;
+  std::function<void()> onDone;
+  Board& board() override { return *stageBoard; }
+  PieceId character() const override { return controlled; }
+  bool hasOnConversationDone() const override { return hasDone; }
+  void onConversationDone() override;
 };
 
 std::string replyName(Reply r);
+
+// Everything the recorder saw of one frame of the HUD, as text.
+std::string frameDump(platform::headless::RecordingGraphics& rec, GameGui& hud);
 
 class HudTest : public testing::Test {
 protected:

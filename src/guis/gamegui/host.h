@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+class Board;
+
 struct GameGuiOptions {
   bool multicharacters = false; // two heroes: the hero button shows both
   std::optional<std::string> author = {};
@@ -24,4 +26,11 @@ public:
   // The state of the hero in control.
   virtual StateName heroState() const = 0;
   virtual void changeCharacter() = 0;
+  // The stage's board and the hero in control, for a conversation's actions.
+  virtual Board& board() = 0;
+  virtual PieceId character() const = 0;
+  // The stage's own end of a conversation, run after the HUD's when the
+  // screen has one.
+  virtual bool hasOnConversationDone() const = 0;
+  virtual void onConversationDone() = 0;
 };
