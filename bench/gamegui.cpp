@@ -19,7 +19,6 @@ namespace {
 
 constexpr int W = 1280, H = 720, S = 5;
 
-
 // Frames of a HUD kept busy: a new gem whenever the slide ends, the sign
 // waving in again whenever it settles.
 void hudFrames(benchmark::State& state, platform::gfx::Graphics& g, const platform::AssetTree& assets,

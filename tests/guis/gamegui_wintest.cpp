@@ -1,6 +1,7 @@
 // The stage HUD on real GL under the X server: the digits' stencil clip, the
 // grey of a stage without the curse and the waving sign, read back from a
-// canvas; screenshots of both HUD sizes through the palette pipeline.
+// canvas; the conversation box's parts in place; screenshots through the
+// palette pipeline.
 #include "fonts.h"
 #include "game.h"
 #include "graphics.h"
@@ -10,6 +11,7 @@
 #include "shell_fixture.h"
 #include "support/gl_window.h"
 #include "support/quiet_host.h"
+#include "support/talk_tables.h"
 
 #include <gtest/gtest.h>
 
@@ -184,6 +186,90 @@ TEST_F(HudWindow, Screenshots) {
     g().setTarget(nullptr);
     EXPECT_EQ(g().saveScreenshot(std::string(QUORVATH_BINARY_DIR "/screenshots/hud_") + c.name + ".png"), "");
   }
+}
+
+// ---- Conversation box ----
+
+TEST_F(HudWindow, TheConversationBoxDrawsItsPartsInPlace) {
+  localization::StringTable en = talk::english(), pt = talk::portuguese();
+  Locale = LocaleTables(en, pt, en);
+  auto hud = build();
+  hud->setConversation(Conversation("four"));
+  // About half the line revealed: 34 of its 67 letters at 45 a second.
+  for (int i = 0; i < 48; ++i)
+    hud->update(DT);
+  auto& box = *hud->box;
+  ASSERT_NE(box.text, nullptr);
+  const auto& L = box.layout;
+  const Pixels with = shoot(*hud);
+  auto text = box.text;
+  box.text.reset();
+  const Pixels without = shoot(*hud);
+  box.text = text;
+  Locale = LocaleTables();
+
+  // Window pixel of a virtual point; the grey there.
+  auto at = [&](const Pixels& p, double vx, double vy) { return p.at(int(vx * S), int(vy * S)).r; };
+  // White inside the outline, below the text's lines and left of the portrait.
+  const double midY = L.y + L.h / 2;
+  EXPECT_EQ(at(without, L.outlineX + 4, L.outlineY + L.outlineH - 3), 255);
+  EXPECT_EQ(at(without, L.portraitX - 4, midY), 255);
+  // Along the box's middle row, edges on the virtual pixel grid: the grey
+  // behind, a white rim, the outline's two black pixels centred on its inset
+  // edge, then white; and the same from the right.
+  auto snap = [](double v) { return std::floor(v / S) * S; };
+  const int row = int(midY * S);
+  // A rectangle's far edge moves in to the grid from its snapped near edge.
+  auto far = [&](const Element& e) { return snap(snap(e.x) + std::floor(e.w)); };
+  const double left = snap(box.x), right = far(*box.bg);
+  const double outL = snap(box.outline->x), outR = far(*box.outline);
+  EXPECT_EQ(outL - left, 2 * S);
+  EXPECT_EQ(right - outR, 2 * S);
+  const std::pair<double, uint8_t> probes[] = {
+      {left - 2, BACK},    {left + 2, 255},   {outL - S + 2, 0}, {outL + S - 2, 0}, {outL + S + 2, 255},
+      {outR - S - 2, 255}, {outR - S + 2, 0}, {outR + S - 2, 0}, {right - 2, 255},  {right + 2, BACK}};
+  for (auto [px, grey] : probes)
+    EXPECT_EQ(without.at(int(px), row).r, grey) << "at window x " << px;
+  // The portrait's current frame, texel by texel.
+  const auto& sheet = *box.portrait->data.image;
+  const auto& f = box.portrait->data.animation(*box.portrait->curr)->currentFrame();
+  int opaque = 0;
+  for (int ty = 0; ty < f.h; ++ty)
+    for (int tx = 0; tx < f.w; ++tx) {
+      const auto texel = sheet.pixel(f.x + tx, f.y + ty);
+      if (texel.a < 255) continue;
+      ++opaque;
+      EXPECT_EQ(with.at(int(box.portrait->x) + tx * S + S / 2, int(box.portrait->y) + ty * S + S / 2).r,
+                texel.r)
+          << tx << "," << ty;
+    }
+  EXPECT_GT(opaque, 200);
+  // The text: drawn, and only within its wrap width inside the outline.
+  int drawn = 0, astray = 0;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x)
+      if (!(with.at(x, y) == without.at(x, y))) {
+        ++drawn;
+        const double vx = double(x) / S, vy = double(y) / S;
+        if (vx < L.textX - 1 || vx > L.textX + L.wrap + 1 || vy < L.outlineY || vy > L.outlineY + L.outlineH)
+          ++astray;
+      }
+  EXPECT_GT(drawn, 0);
+  EXPECT_EQ(astray, 0);
+
+  // Through the palette pipeline, for the eye.
+  auto palette = Image::load(thePlatform()->assets(), "assets/worlds/1/palette.png");
+  ASSERT_TRUE(palette.ok());
+  pipe->setPalette(palette.value);
+  std::filesystem::create_directories(QUORVATH_BINARY_DIR "/screenshots");
+  pipe->draw(
+      [&] {
+        g().clear({BACK, BACK, BACK, 255});
+        hud->draw();
+      },
+      [] {});
+  g().setTarget(nullptr);
+  EXPECT_EQ(g().saveScreenshot(QUORVATH_BINARY_DIR "/screenshots/hud_conversation.png"), "");
 }
 
 } // namespace
