@@ -14,17 +14,7 @@ inline constexpr double CREDITS_WRAP = 120;
 inline constexpr int CREDITS_LINES = 8;
 inline constexpr double CREDITS_LINE_ADVANCE = 12;
 
-// The conversation box: 0.8 of the window's virtual width wide, the text
-// wrapped 20 and 30 inside it, 6 below its top, lines 14 apart; its height
-// 24 + 11 a line (at least two) within an outline 2 inside its edge.
-inline constexpr double CONVERSATION_WIDTH_FACTOR = 0.8;
-inline constexpr double CONVERSATION_WRAP_INSET = 20 + 30;
-inline constexpr double CONVERSATION_TEXT_TOP = 6;
-inline constexpr double CONVERSATION_LINE_ADVANCE = 14;
-inline constexpr double CONVERSATION_BASE_HEIGHT = 24;
-inline constexpr double CONVERSATION_HEIGHT_PER_LINE = 11;
-inline constexpr int CONVERSATION_MIN_LINES = 2;
-inline constexpr double CONVERSATION_OUTLINE_INSET = 2;
+// The conversation box: conversationLayout (guis/gamegui/conversationbox).
 
 // Tutorial panel: the title on one line, a page in three.
 inline constexpr double TUTORIAL_TITLE_WIDTH = 130;

@@ -2,6 +2,7 @@
 
 #include "fonts.h"
 #include "game.h"
+#include "guis/gamegui/conversationbox.h"
 #include "lib/richtext.h"
 #include "localization/en-us.h"
 #include "localization/engrish-us.h"
@@ -325,46 +326,41 @@ void joins(const Content& c, Findings& out) {
   }
 }
 
-// Where the conversation box puts a text's wrap, and whether its last line
-// ends inside the outline, at a window of w by h.
-double conversationWrap(int w, int h) {
-  const double virtualWidth = double(w) / GET_S(w, h);
-  return tl::CONVERSATION_WIDTH_FACTOR * virtualWidth - tl::CONVERSATION_WRAP_INSET;
+// The conversation box's own layout for a window of w by h at its scale.
+ConversationLayout conversationBox(const Content& c, int w, int h, int lines) {
+  return conversationLayout(w, h, GET_S(w, h), lines, c.font->height());
 }
 
 void conversations(const Content& c, Findings& out) {
   double narrowest = 1e9;
   for (auto [w, h] : WINDOWS)
-    narrowest = std::min(narrowest, conversationWrap(w, h));
-  forEachConversationLine(c, [&](const std::string& lang, const std::string& id,
-                                 const ConversationLines& lines) {
-    const std::string key = "conversations " + id;
-    if (lines.empty()) {
-      fault(out, lang, key, "", "is empty");
-      return;
-    }
-    if (std::holds_alternative<ConversationAction>(lines.back()))
-      fault(out, lang, key, "", "ends with an action line");
-    for (size_t i = 0; i < lines.size(); ++i) {
-      const auto* text = std::get_if<std::string>(&lines[i]);
-      if (!text) continue;
-      const std::string where = key + " " + std::to_string(i + 1);
-      for (auto [w, h] : WINDOWS) {
-        const int n = richLines(*text, conversationWrap(w, h), tl::CONVERSATION_LINE_ADVANCE);
-        const double boxHeight = tl::CONVERSATION_BASE_HEIGHT +
-                                 tl::CONVERSATION_HEIGHT_PER_LINE * std::max(n, tl::CONVERSATION_MIN_LINES);
-        const double bottom =
-            tl::CONVERSATION_TEXT_TOP + tl::CONVERSATION_LINE_ADVANCE * (n - 1) + c.font->height();
-        if (bottom > boxHeight - tl::CONVERSATION_OUTLINE_INSET)
-          fault(out, lang, where, *text,
-                "runs out of the box at " + std::to_string(w) + "x" + std::to_string(h) + " (" +
-                    std::to_string(n) + " lines)");
-      }
-      for (const auto& [word, wordWidth] : wordsOf(*text))
-        if (wordWidth > narrowest)
-          fault(out, lang, where, *text, "the word " + word + " is wider than the box");
-    }
-  });
+    narrowest = std::min(narrowest, conversationBox(c, w, h, 1).wrap);
+  forEachConversationLine(
+      c, [&](const std::string& lang, const std::string& id, const ConversationLines& lines) {
+        const std::string key = "conversations " + id;
+        if (lines.empty()) {
+          fault(out, lang, key, "", "is empty");
+          return;
+        }
+        if (std::holds_alternative<ConversationAction>(lines.back()))
+          fault(out, lang, key, "", "ends with an action line");
+        for (size_t i = 0; i < lines.size(); ++i) {
+          const auto* text = std::get_if<std::string>(&lines[i]);
+          if (!text) continue;
+          const std::string where = key + " " + std::to_string(i + 1);
+          for (auto [w, h] : WINDOWS) {
+            const ConversationLayout one = conversationBox(c, w, h, 1);
+            const int n = richLines(*text, one.wrap, one.lineSpacing);
+            if (!conversationBox(c, w, h, n).lastLineInside())
+              fault(out, lang, where, *text,
+                    "runs out of the box at " + std::to_string(w) + "x" + std::to_string(h) + " (" +
+                        std::to_string(n) + " lines)");
+          }
+          for (const auto& [word, wordWidth] : wordsOf(*text))
+            if (wordWidth > narrowest)
+              fault(out, lang, where, *text, "the word " + word + " is wider than the box");
+        }
+      });
 }
 
 void tutorials(const Content& c, Findings& out) {
