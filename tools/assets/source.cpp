@@ -68,6 +68,14 @@ std::vector<Line> Reader::block() {
   return rows;
 }
 
+std::vector<Line> Reader::rows(size_t n) {
+  std::vector<Line> out;
+  const auto& lines = source_.lines();
+  while (out.size() < n && pos_ < lines.size())
+    out.push_back(lines[pos_++]);
+  return out;
+}
+
 int Reader::integer(const std::string& word, int low, int high) const {
   int value = 0;
   auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);

@@ -62,6 +62,9 @@ public:
   int line() const { return line_; } // line of the last directive read
   // The rows after the last directive up to a blank line or the end.
   std::vector<Line> block();
+  // The next n lines after the last directive, taken literally (blank or
+  // not); fewer at the end.
+  std::vector<Line> rows(size_t n);
   [[noreturn]] void fail(const std::string& message) const { source_.fail(line_, message); }
   [[noreturn]] void fail(int line, const std::string& message) const { source_.fail(line, message); }
   const Source& source() const { return source_; }

@@ -10,55 +10,18 @@ namespace stages {
 
 namespace {
 
-struct SourceLine {
-  int number;
-  std::string text;
-};
-
-// A control character other than a tab would reach the map's XML, which
-// cannot hold it.
-std::vector<SourceLine> splitLines(const std::string& file, const std::string& text) {
-  std::vector<SourceLine> lines;
-  std::istringstream in(text);
-  std::string line;
-  int n = 0;
-  while (std::getline(in, line)) {
-    ++n;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    for (char c : line)
+// Stage sources are read as every other art source is; a control character
+// other than a tab would reach the map's XML, which cannot hold it.
+assetgen::Source readSource(const std::string& file, const std::string& text) {
+  assetgen::Source src(file, text);
+  for (const assetgen::Line& l : src.lines())
+    for (char c : l.text)
       if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f)
-        throw StageError(file, n, "a control character");
-    lines.push_back({n, line});
-  }
-  return lines;
+        src.fail(l.number, "a control character");
+  return src;
 }
 
-std::vector<std::string> words(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  std::string w;
-  while (in >> w)
-    out.push_back(w);
-  return out;
-}
-
-bool isDirective(const std::vector<std::string>& w) { return !w.empty() && w[0][0] != '#'; }
-
-int toInt(const std::string& file, int line, const std::string& word, int low, int high) {
-  size_t used = 0;
-  int v = 0;
-  try {
-    v = std::stoi(word, &used);
-  } catch (...) {
-    used = 0;
-  }
-  if (used != word.size() || word.empty())
-    throw StageError(file, line, "'" + word + "' is not a whole number");
-  if (v < low || v > high)
-    throw StageError(file, line,
-                     word + " is out of range " + std::to_string(low) + " to " + std::to_string(high));
-  return v;
-}
+int lastLine(const assetgen::Source& src) { return src.lines().empty() ? 1 : src.lines().back().number; }
 
 std::string escape(const std::string& s) {
   std::string out;
@@ -110,11 +73,10 @@ std::string property(const std::string& indent, const std::string& name, const s
          "\"/>\n";
 }
 
-std::pair<std::string, std::string> splitProperty(const std::string& file, int line,
-                                                  const std::string& word) {
+std::pair<std::string, std::string> splitProperty(const assetgen::Reader& in, const std::string& word) {
   size_t eq = word.find('=');
   if (eq == std::string::npos || eq == 0 || eq + 1 == word.size())
-    throw StageError(file, line, "'" + word + "' is not NAME=VALUE");
+    in.fail("'" + word + "' is not NAME=VALUE");
   return {word.substr(0, eq), word.substr(eq + 1)};
 }
 
@@ -141,39 +103,40 @@ const TilesetInfo* Tables::tileset(const std::string& name) const {
 Tables readTilesets(const std::string& file, const std::string& text) {
   Tables tables;
   bool kindSeen = false;
-  for (const SourceLine& l : splitLines(file, text)) {
-    auto w = words(l.text);
-    if (!isDirective(w)) continue;
+  const assetgen::Source src = readSource(file, text);
+  assetgen::Reader in(src);
+  while (auto words = in.next()) {
+    const auto& w = *words;
     if (!kindSeen) {
-      if (w[0] != "tilesets") throw StageError(file, l.number, "expected 'tilesets'");
+      if (w[0] != "tilesets") in.fail("expected 'tilesets'");
       kindSeen = true;
       continue;
     }
     // tileset NAME FIRSTGID WxH COLUMNS [COUNT]
     if (w[0] != "tileset" || w.size() < 5 || w.size() > 6)
-      throw StageError(file, l.number, "expected 'tileset NAME FIRSTGID WxH COLUMNS [COUNT]'");
+      in.fail("expected 'tileset NAME FIRSTGID WxH COLUMNS [COUNT]'");
     TilesetInfo t;
     t.name = w[1];
-    t.firstGid = uint32_t(toInt(file, l.number, w[2], 1, 0x0FFFFFFF));
+    t.firstGid = uint32_t(in.integer(w[2], 1, 0x0FFFFFFF));
     size_t x = w[3].find('x');
-    if (x == std::string::npos) throw StageError(file, l.number, "tile size must read WxH");
-    t.tileWidth = toInt(file, l.number, w[3].substr(0, x), 1, 256);
-    t.tileHeight = toInt(file, l.number, w[3].substr(x + 1), 1, 256);
-    t.columns = toInt(file, l.number, w[4], 1, 256);
-    t.tileCount = w.size() == 6 ? toInt(file, l.number, w[5], 1, 65536) : 0;
-    if (t.tileCount == 0 && t.name != "events") throw StageError(file, l.number, "tile count missing");
-    if (tables.tileset(t.name)) throw StageError(file, l.number, "tileset '" + t.name + "' given twice");
+    if (x == std::string::npos) in.fail("tile size must read WxH");
+    t.tileWidth = in.integer(w[3].substr(0, x), 1, 256);
+    t.tileHeight = in.integer(w[3].substr(x + 1), 1, 256);
+    t.columns = in.integer(w[4], 1, 256);
+    t.tileCount = w.size() == 6 ? in.integer(w[5], 1, 65536) : 0;
+    if (t.tileCount == 0 && t.name != "events") in.fail("tile count missing");
+    if (tables.tileset(t.name)) in.fail("tileset '" + t.name + "' given twice");
     if (!tables.tilesets.empty() && tables.tilesets.back().firstGid >= t.firstGid)
-      throw StageError(file, l.number, "first ids must ascend");
+      in.fail("first ids must ascend");
     tables.tilesets.push_back(t);
   }
   if (!tables.tileset("terrain") || tables.tileset("terrain")->firstGid != 1)
-    throw StageError(file, 1, "the terrain tileset must start at id 1");
-  if (!tables.tileset("events")) throw StageError(file, 1, "no events tileset");
+    in.fail(1, "the terrain tileset must start at id 1");
+  if (!tables.tileset("events")) in.fail(1, "no events tileset");
   for (size_t i = 0; i + 1 < tables.tilesets.size(); ++i) {
     const TilesetInfo& t = tables.tilesets[i];
     if (t.tileCount && t.firstGid + uint32_t(t.tileCount) > tables.tilesets[i + 1].firstGid)
-      throw StageError(file, 1, "tileset '" + t.name + "' runs into the next one's ids");
+      in.fail(1, "tileset '" + t.name + "' runs into the next one's ids");
   }
   return tables;
 }
@@ -181,35 +144,33 @@ Tables readTilesets(const std::string& file, const std::string& text) {
 Registry readRegistry(const std::string& file, const std::string& text) {
   Registry reg;
   bool kindSeen = false;
-  for (const SourceLine& l : splitLines(file, text)) {
-    auto w = words(l.text);
-    if (!isDirective(w)) continue;
+  const assetgen::Source src = readSource(file, text);
+  assetgen::Reader in(src);
+  while (auto words = in.next()) {
+    const auto& w = *words;
     if (!kindSeen) {
-      if (w[0] != "events") throw StageError(file, l.number, "expected 'events'");
+      if (w[0] != "events") in.fail("expected 'events'");
       kindSeen = true;
       continue;
     }
     EventTile t;
-    t.index = toInt(file, l.number, w[0], 0, 65535);
-    t.line = l.number;
+    t.index = in.integer(w[0], 0, 65535);
+    t.line = in.line();
     if (t.index != int(reg.tiles.size()))
-      throw StageError(file, l.number,
-                       "tile index " + w[0] + " out of order (next is " + std::to_string(reg.tiles.size()) +
-                           ")");
-    if (w.size() < 3) throw StageError(file, l.number, "expected 'INDEX LABEL NAME=VALUE...'");
-    if (w[1].find('=') != std::string::npos) throw StageError(file, l.number, "a tile needs a label");
+      in.fail("tile index " + w[0] + " out of order (next is " + std::to_string(reg.tiles.size()) + ")");
+    if (w.size() < 3) in.fail("expected 'INDEX LABEL NAME=VALUE...'");
+    if (w[1].find('=') != std::string::npos) in.fail("a tile needs a label");
     t.label = w[1];
     for (size_t i = 2; i < w.size(); ++i) {
-      auto p = splitProperty(file, l.number, w[i]);
+      auto p = splitProperty(in, w[i]);
       for (const auto& q : t.properties)
-        if (q.first == p.first) throw StageError(file, l.number, "property '" + p.first + "' given twice");
+        if (q.first == p.first) in.fail("property '" + p.first + "' given twice");
       t.properties.push_back(p);
     }
-    if (reg.find(t.properties))
-      throw StageError(file, l.number, "this property set is already in the registry");
+    if (reg.find(t.properties)) in.fail("this property set is already in the registry");
     reg.tiles.push_back(std::move(t));
   }
-  if (!kindSeen) throw StageError(file, 1, "expected 'events'");
+  if (!kindSeen) in.fail(1, "expected 'events'");
   return reg;
 }
 
@@ -228,7 +189,7 @@ struct LayerSource {
   bool hasGrid = false;
 };
 
-uint32_t flipBits(const std::string& file, int line, const std::string& word) {
+uint32_t flipBits(const assetgen::Reader& in, const std::string& word) {
   uint32_t bits = 0;
   for (char c : word) {
     if (c == 'h')
@@ -238,7 +199,7 @@ uint32_t flipBits(const std::string& file, int line, const std::string& word) {
     else if (c == 'd')
       bits |= 0x20000000u;
     else
-      throw StageError(file, line, "flips are h, v and d, not '" + word + "'");
+      in.fail("flips are h, v and d, not '" + word + "'");
   }
   return bits;
 }
@@ -273,78 +234,73 @@ StageOutput compileStage(const Tables& tables, const std::string& file, const st
   int width = 0, height = 0;
   std::vector<LayerSource> layers;
   std::vector<std::string> solution;
-  auto lines = splitLines(file, text);
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const SourceLine& l = lines[i];
-    auto w = words(l.text);
-    if (!isDirective(w)) continue;
+  const assetgen::Source src = readSource(file, text);
+  assetgen::Reader in(src);
+  while (auto words = in.next()) {
+    const auto& w = *words;
     const std::string& what = w[0];
     if (what == "size") {
-      if (w.size() != 3) throw StageError(file, l.number, "expected 'size W H'");
-      if (width) throw StageError(file, l.number, "size given twice");
-      width = toInt(file, l.number, w[1], 1, 256);
-      height = toInt(file, l.number, w[2], 1, 256);
+      if (w.size() != 3) in.fail("expected 'size W H'");
+      if (width) in.fail("size given twice");
+      width = in.integer(w[1], 1, 256);
+      height = in.integer(w[2], 1, 256);
     } else if (what == "layer") {
-      if (w.size() != 2) throw StageError(file, l.number, "expected 'layer NAME'");
-      if (!width) throw StageError(file, l.number, "size must come before the layers");
+      if (w.size() != 2) in.fail("expected 'layer NAME'");
+      if (!width) in.fail("size must come before the layers");
       for (const auto& other : layers)
-        if (other.name == w[1]) throw StageError(file, l.number, "layer '" + w[1] + "' given twice");
+        if (other.name == w[1]) in.fail("layer '" + w[1] + "' given twice");
       // The game reads at most 64 tile layers.
-      if (layers.size() == 64) throw StageError(file, l.number, "more than 64 layers");
-      layers.push_back(LayerSource{w[1], l.number, {}, {}, {}, false});
+      if (layers.size() == 64) in.fail("more than 64 layers");
+      layers.push_back(LayerSource{w[1], in.line(), {}, {}, {}, false});
     } else if (what == "property" || what == "tile" || what == "grid") {
-      if (layers.empty()) throw StageError(file, l.number, "'" + what + "' before any layer");
+      if (layers.empty()) in.fail("'" + what + "' before any layer");
       LayerSource& layer = layers.back();
       if (what == "property") {
-        if (w.size() != 3) throw StageError(file, l.number, "expected 'property NAME VALUE'");
+        if (w.size() != 3) in.fail("expected 'property NAME VALUE'");
         layer.properties.emplace_back(w[1], w[2]);
       } else if (what == "tile") {
-        if (w.size() < 3 || w[1].size() != 1) throw StageError(file, l.number, "expected 'tile C KIND ...'");
+        if (w.size() < 3 || w[1].size() != 1) in.fail("expected 'tile C KIND ...'");
         char c = w[1][0];
-        if (layer.legend.count(c)) throw StageError(file, l.number, std::string("'") + c + "' given twice");
+        if (layer.legend.count(c)) in.fail(std::string("'") + c + "' given twice");
         LegendEntry e;
         if (w[2] == "none") {
-          if (w.size() != 3) throw StageError(file, l.number, "'none' takes nothing more");
+          if (w.size() != 3) in.fail("'none' takes nothing more");
         } else if (w[2] == "event") {
           std::vector<std::pair<std::string, std::string>> props;
           for (size_t k = 3; k < w.size(); ++k)
-            props.push_back(splitProperty(file, l.number, w[k]));
-          if (props.empty()) throw StageError(file, l.number, "an event tile needs its properties");
+            props.push_back(splitProperty(in, w[k]));
+          if (props.empty()) in.fail("an event tile needs its properties");
           const EventTile* t = tables.events.find(props);
-          if (!t) throw StageError(file, l.number, "this property combination is not in the events registry");
+          if (!t) in.fail("this property combination is not in the events registry");
           e.gid = tables.tileset("events")->firstGid + uint32_t(t->index);
         } else {
           const TilesetInfo* ts = tables.tileset(w[2]);
-          if (!ts || ts->name == "events") throw StageError(file, l.number, "unknown tileset '" + w[2] + "'");
-          if (w.size() < 4 || w.size() > 5)
-            throw StageError(file, l.number, "expected 'tile C TILESET N [hvd]'");
+          if (!ts || ts->name == "events") in.fail("unknown tileset '" + w[2] + "'");
+          if (w.size() < 4 || w.size() > 5) in.fail("expected 'tile C TILESET N [hvd]'");
           if (ts->name == "terrain") {
-            int id = toInt(file, l.number, w[3], 1, ts->tileCount);
+            int id = in.integer(w[3], 1, ts->tileCount);
             e.gid = uint32_t(id);
           } else {
-            int index = toInt(file, l.number, w[3], 0, ts->tileCount - 1);
+            int index = in.integer(w[3], 0, ts->tileCount - 1);
             e.gid = ts->firstGid + uint32_t(index);
           }
-          if (w.size() == 5) e.gid |= flipBits(file, l.number, w[4]);
+          if (w.size() == 5) e.gid |= flipBits(in, w[4]);
         }
         layer.legend[c] = e;
       } else {
-        if (w.size() != 1) throw StageError(file, l.number, "'grid' takes nothing more");
-        if (layer.hasGrid) throw StageError(file, l.number, "a second grid for layer '" + layer.name + "'");
+        if (w.size() != 1) in.fail("'grid' takes nothing more");
+        if (layer.hasGrid) in.fail("a second grid for layer '" + layer.name + "'");
         layer.hasGrid = true;
-        for (int row = 0; row < height; ++row) {
-          if (++i >= lines.size())
-            throw StageError(file, l.number, "the grid needs " + std::to_string(height) + " rows");
-          const SourceLine& r = lines[i];
+        const std::vector<assetgen::Line> rows = in.rows(size_t(height));
+        if (rows.size() < size_t(height)) in.fail("the grid needs " + std::to_string(height) + " rows");
+        for (const assetgen::Line& r : rows) {
           if (int(r.text.size()) != width)
-            throw StageError(file, r.number,
-                             "row has " + std::to_string(r.text.size()) + " cells, expected " +
-                                 std::to_string(width));
+            in.fail(r.number,
+                    "row has " + std::to_string(r.text.size()) + " cells, expected " + std::to_string(width));
           for (char c : r.text) {
             auto it = layer.legend.find(c);
             if (it == layer.legend.end())
-              throw StageError(file, r.number,
-                               std::string("unknown character '") + c + "' in layer '" + layer.name + "'");
+              in.fail(r.number, std::string("unknown character '") + c + "' in layer '" + layer.name + "'");
             layer.cells.push_back(it->second.gid);
           }
         }
@@ -353,19 +309,19 @@ StageOutput compileStage(const Tables& tables, const std::string& file, const st
       for (size_t k = 1; k < w.size(); ++k) {
         const std::string& m = w[k];
         if (m != "up" && m != "down" && m != "left" && m != "right" && m != "change")
-          throw StageError(file, l.number, "'" + m + "' is not a move");
+          in.fail("'" + m + "' is not a move");
         solution.push_back(m);
       }
     } else {
-      throw StageError(file, l.number, "unknown line '" + what + "'");
+      in.fail("unknown line '" + what + "'");
     }
   }
-  if (!width) throw StageError(file, 1, "no size");
+  if (!width) in.fail(1, "no size");
   for (const auto& layer : layers)
-    if (!layer.hasGrid) throw StageError(file, layer.line, "layer '" + layer.name + "' has no grid");
+    if (!layer.hasGrid) in.fail(layer.line, "layer '" + layer.name + "' has no grid");
   for (const char* needed : {"Map", "Events"}) {
     bool found = std::any_of(layers.begin(), layers.end(), [&](const auto& l) { return l.name == needed; });
-    if (!found) throw StageError(file, int(lines.size()), std::string("no '") + needed + "' layer");
+    if (!found) in.fail(lastLine(src), std::string("no '") + needed + "' layer");
   }
 
   StageOutput out;
@@ -458,7 +414,7 @@ std::map<uint32_t, BdfGlyph> readBdf(const std::string& bdf) {
   uint32_t code = 0;
   bool bitmap = false;
   while (std::getline(in, line)) {
-    auto w = words(line);
+    auto w = assetgen::splitWords(line);
     if (w.empty()) continue;
     if (w[0] == "STARTCHAR")
       g = BdfGlyph{}, bitmap = false;
@@ -506,12 +462,14 @@ Picture drawEventsImage(const Tables& tables, const std::string& bdf) {
     for (char c : e.label) {
       auto it = glyphs.find(uint8_t(c));
       if (it == glyphs.end())
-        throw StageError("art/stages/events.txt", e.line, std::string("the font has no '") + c + "'");
+        throw assetgen::AssetError("art/stages/events.txt", e.line,
+                                   std::string("the font has no '") + c + "'");
       width += it->second.advance;
     }
     if (!e.label.empty()) width -= 1; // no gap after the last letter
     if (width > ts.tileWidth - 2)
-      throw StageError("art/stages/events.txt", e.line, "label '" + e.label + "' is too wide for its tile");
+      throw assetgen::AssetError("art/stages/events.txt", e.line,
+                                 "label '" + e.label + "' is too wide for its tile");
     int pen = x0 + (ts.tileWidth - width) / 2;
     int baseline = y0 + (ts.tileHeight + 7) / 2; // capitals are 7 high
     for (char c : e.label) {
@@ -528,7 +486,7 @@ Picture drawEventsImage(const Tables& tables, const std::string& bdf) {
 std::vector<StageOutput> compileAll(const fs::path& artDir, Tables* tablesOut) {
   auto readFile = [](const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
-    if (!in) throw StageError(p.generic_string(), 0, "cannot read");
+    if (!in) throw assetgen::AssetError(p.generic_string(), 0, "cannot read");
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();

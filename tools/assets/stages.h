@@ -19,6 +19,8 @@
 // by relative path, deterministic bytes. Errors read "file:line: what".
 #pragma once
 
+#include "source.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -28,15 +30,8 @@
 
 namespace stages {
 
-class StageError : public std::runtime_error {
-public:
-  StageError(const std::string& file, int line, const std::string& what)
-      : std::runtime_error(file + ":" + std::to_string(line) + ": " + what), file(file), line(line),
-        message(what) {}
-  std::string file;
-  int line;
-  std::string message;
-};
+// Faults are the generators' own: "file:line: what".
+using StageError = assetgen::AssetError;
 
 struct TilesetInfo {
   std::string name;

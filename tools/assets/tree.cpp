@@ -49,12 +49,7 @@ void addStages(const fs::path& artDir, Outputs& all,
   std::error_code ec;
   if (!fs::is_directory(artDir / "stages", ec)) return;
   stages::Tables tables;
-  std::vector<stages::StageOutput> maps;
-  try {
-    maps = stages::compileAll(artDir, &tables);
-  } catch (const stages::StageError& e) {
-    throw AssetError(e.file, e.line, e.message);
-  }
+  std::vector<stages::StageOutput> maps = stages::compileAll(artDir, &tables);
   auto add = [&](Output out) {
     auto [it, fresh] = owner.emplace(out.path, std::make_pair(std::string("art/stages"), 0));
     if (!fresh) throw AssetError("art/stages", 0, out.path + " is also written by " + it->second.first);
@@ -69,12 +64,7 @@ void addStages(const fs::path& artDir, Outputs& all,
   std::string bdf;
   for (const auto& out : all)
     if (out.path == "assets/fonts/quorvath.bdf") bdf.assign(out.bytes.begin(), out.bytes.end());
-  stages::Picture pic;
-  try {
-    pic = stages::drawEventsImage(tables, bdf);
-  } catch (const stages::StageError& e) {
-    throw AssetError(e.file, e.line, e.message);
-  }
+  stages::Picture pic = stages::drawEventsImage(tables, bdf);
   Output png;
   png.path = "assets/worlds/tiles/events.png";
   png.role = Output::Role::GreyImage;

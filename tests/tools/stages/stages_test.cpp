@@ -154,7 +154,7 @@ TEST(StageCompiler, BadSourcesNameFileAndLine) {
       {"bad flip", "tile r decor 2 hv", "tile r decor 2 x",
        "art/stages/x.stage:5: flips are h, v and d, not 'x'"},
       {"terrain id out of range", "tile # terrain 20", "tile # terrain 25",
-       "art/stages/x.stage:12: 25 is out of range 1 to 24"},
+       "art/stages/x.stage:12: 25 is out of range (1 to 24)"},
       {"short grid", "....\n.Sg.\n....\nsolution up left change\n", "....\n.Sg.\n",
        "art/stages/x.stage:32: the grid needs 3 rows"},
       {"not a move", "solution up left change", "solution up jump",
@@ -195,7 +195,7 @@ TEST(StageCompiler, ASixtyFifthLayerIsRefused) {
     stages::compileStage(tables(), "art/stages/x.stage", text);
     ADD_FAILURE() << "accepted";
   } catch (const stages::StageError& e) {
-    EXPECT_EQ(e.message, "more than 64 layers");
+    EXPECT_EQ(e.message(), "more than 64 layers");
   }
 }
 
