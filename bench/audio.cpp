@@ -1,6 +1,6 @@
 // Audio costs off the main thread: decoding an effect whole, opening a
 // stream with its first buffers, and the streaming thread's refill.
-#include "../tests/platform/audio/ogg_fixture.cpp"
+#include "support/ogg_fixture.h"
 
 #include "platform/openal/openal_audio.h"
 #include "platform/vorbis.h"

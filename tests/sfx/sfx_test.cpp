@@ -1,7 +1,7 @@
 #include "sfx.h"
 
 #include "conf.h"
-#include "sound_env.h"
+#include "support/sound_env.h"
 
 #include <gtest/gtest.h>
 

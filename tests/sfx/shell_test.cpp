@@ -2,7 +2,7 @@
 #include "data.h"
 #include "game.h"
 #include "sfx.h"
-#include "sound_env.h"
+#include "support/sound_env.h"
 
 #include <gtest/gtest.h>
 

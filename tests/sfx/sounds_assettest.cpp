@@ -5,7 +5,7 @@
 #include "platform/files.h"
 #include "platform/vorbis.h"
 #include "sfx.h"
-#include "sound_env.h"
+#include "support/sound_env.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,13 @@
 // its wave-file writer in real time: "all" lets the fanfare be heard, "mute"
 // silences it through the master volume.
 #include "data.h"
-#include "ogg_fixture.h"
 #include "options.h"
 #include "platform/audio.h"
 #include "platform/files.h"
 #include "platform/headless/headless_platform.h"
 #include "random.h"
 #include "sfx.h"
+#include "support/ogg_fixture.h"
 #include "wave_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Static sounds decoded on workers: what a sound takes while it waits, when
 // a play asked for meanwhile still sounds, and that a file is decoded once.
-#include "ogg_fixture.h"
 #include "platform/audio.h"
 #include "platform/headless/null_audio.h"
+#include "support/ogg_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "ogg_fixture.h"
 #include "platform/headless/null_audio.h"
+#include "support/ogg_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "ogg_fixture.h"
 #include "platform/files.h"
 #include "platform/headless/null_audio.h"
+#include "support/ogg_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Real OpenAL Soft, mixing into its wave-file writer in real time. Levels are
 // compared within one recording: the mixer's panning scales a mono source.
 #include "platform/openal/openal_audio.h"
-#include "ogg_fixture.h"
 #include "platform/headless/null_audio.h"
+#include "support/ogg_fixture.h"
 #include "wave_fixture.h"
 
 #include <gtest/gtest.h>

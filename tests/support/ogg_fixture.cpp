@@ -1,4 +1,4 @@
-#include "ogg_fixture.h"
+#include "support/ogg_fixture.h"
 
 #include "vorbis_encoder.h"
 

@@ -3,7 +3,7 @@
 #include "data.h"
 #include "locale.h"
 #include "sfx.h"
-#include "sound_env.h"
+#include "support/sound_env.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include "platform/headless/recording_graphics.h"
 #include "sfx.h"
 #include "shell_fixture.h"
-#include "sound_env.h"
 #include "startup.h"
+#include "support/sound_env.h"
 
 #include <gtest/gtest.h>
 

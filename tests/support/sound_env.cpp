@@ -1,8 +1,8 @@
-#include "sound_env.h"
+#include "support/sound_env.h"
 
 #include "conf.h"
-#include "ogg_fixture.h"
 #include "platform/files.h"
+#include "support/ogg_fixture.h"
 
 #include <cstdlib>
 #include <fstream>
