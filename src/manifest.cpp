@@ -118,6 +118,13 @@ const std::vector<Entry>& entries() {
       {.path = "assets/sprites/portraits/brellum.png", .kind = Sheet, .w = 30, .h = 30, .cols = 2, .rows = 1},
       {.path = "assets/sprites/portraits/todd.png", .kind = Sheet, .w = 30, .h = 30, .cols = 2, .rows = 1},
 
+      // Stage decorations: the potions bubble over columns 1 to 12 (12 at
+      // rest), the eyes look over 1 to 20 (20 at rest), the candles stand.
+      {.path = "assets/sprites/potion1.png", .kind = Sheet, .w = 16, .h = 16, .cols = 12, .rows = 1},
+      {.path = "assets/sprites/potion2.png", .kind = Sheet, .w = 16, .h = 16, .cols = 12, .rows = 1},
+      {.path = "assets/sprites/eyes.png", .kind = Sheet, .w = 16, .h = 16, .cols = 20, .rows = 1},
+      {.path = "assets/sprites/candles.png", .kind = Image, .w = 16, .h = 16},
+
       // The stage HUD: the life gem and its digits (the seventh digit marks a
       // stage without the curse), the side bar's buttons (idle, pressed), the
       // phone d-pad (idle, up, left, down, right) and the victory sign's wave.

@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "agents/particle.h"
 #include "conf.h"
 #include "controller.h"
 #include "data.h"
@@ -166,6 +167,7 @@ StartupServices defaultServices() {
     loadPalette(p.assets(), DEFAULT_PALETTE_PATH);
     return std::make_unique<GraphicsPipeline>(p.graphics(), p.assets(), w, h, scale);
   };
+  s.makeParticles = [] { return std::make_shared<ParticleSet>(game.random); };
   s.makeController = [] { return std::make_shared<Controller>(); };
   s.makeGesture = [] {
     return std::make_shared<GestureTracker>(

@@ -1,8 +1,8 @@
 #include "agents/character.h"
 
+#include "agents/emitter.h"
 #include "boards/board.h"
 #include "boards/dump.h"
-#include "boards/emitter.h"
 #include "boards/makers.h"
 #include "boards/stagecontext.h"
 #include "platform/gfx.h"
@@ -134,7 +134,7 @@ SheetAnimation Character::doGetAnimation() {
 }
 
 void Character::update(double dt) {
-  if (emitter) emitter->update(dt);
+  if (emitter && board) emitter->update(*board, dt);
   if (!state || !state->hasUpdate()) return;
   updateState(dt);
   currentAnimation().update(dt);
@@ -178,9 +178,11 @@ void Character::doAttack(PieceId target, std::optional<Continuation>) {
 }
 
 void Character::doApplyEmitter(std::shared_ptr<Emitter> e, std::optional<PieceId>) {
+  // The frame it shows now, before the state that hides it.
+  const FrameSource source = frameSourceOf(*this);
   state = bareState(StateName::done);
   emitter = std::move(e);
-  if (emitter) emitter->feed({image, currentAnimation().currentFrame(), type});
+  if (emitter && board) emitter->feed(*board, source);
 }
 
 void Character::doOnMovementDone() {

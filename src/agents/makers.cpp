@@ -2,6 +2,8 @@
 #include "boards/makers.h"
 
 #include "agents/character.h"
+#include "agents/decoration.h"
+#include "agents/flux.h"
 #include "boards/board.h"
 #include "wall.h"
 
@@ -15,6 +17,8 @@ Makers buildGameMakers() {
   Makers m;
   m[Slot::hero] = makeHero;
   m[Slot::wall] = makeWall;
+  m[Slot::emitter] = makeDecoration;
+  m.flux = std::make_shared<GameFluxMaker>();
   return m;
 }
 

@@ -369,6 +369,7 @@ StageResult buildStage(std::shared_ptr<const tmx::Map> map, tmx::MapPictures pic
   StageFields& fields = board->stageFields;
   fields.mapPath = map->path;
   fields.wallAtlas = std::move(wallAtlas);
+  board->fluxMaker = makers.flux;
 
   board->collGrid = CollGrid(map->width, map->height);
   ground->forEachTile(

@@ -10,10 +10,12 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <variant>
 
 class Board;
+class FluxMaker;
 struct WallNeighbourhood;
 
 // The slots of the table, one per kind of piece the construction makes.
@@ -74,6 +76,8 @@ using Maker = Made (*)(const MakeArgs&);
 
 struct Makers {
   std::array<Maker, SLOT_COUNT> slots{};
+  // Installed on every board built with the table; stateless, so shared.
+  std::shared_ptr<const FluxMaker> flux;
   Maker operator[](Slot s) const { return slots[size_t(s)]; }
   Maker& operator[](Slot s) { return slots[size_t(s)]; }
 };

@@ -37,6 +37,7 @@ const std::vector<Row>& rows() {
          a.text = "jumptim";
        }},
       {Slot::wall, [](MakeArgs& a) { a.neighbourhood = &openAbove(); }},
+      {Slot::emitter, [](MakeArgs& a) { a.name = "torch"; }},
   };
   return table;
 }
@@ -90,7 +91,7 @@ TEST(MakersClone, EveryKindsCopyOwnsItsOwnObjects) {
     const std::string atCopy = copyBoard->dump();
     for (int f = 0; f < 30; ++f)
       env.board->update(0.05);
-    original.emitter->update(0.25);
+    original.emitter->update(*env.board, 0.25);
     original.state->time += 1;
     run(original.state->onDone, *env.board);
     EXPECT_NE(env.board->dump(), atCopy);

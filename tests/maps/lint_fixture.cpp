@@ -1,5 +1,7 @@
 #include "lint.h"
 
+#include "manifest.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -133,7 +135,7 @@ private:
         if (name == "monster" && !RACES.count(text(&value))) fault(where + "unknown monster");
         if (name == "effect") {
           if (!EFFECTS.count(text(&value))) fault(where + "unknown effect");
-          if (text(&value) == "potion" && !isWhole(p.get("id"))) fault(where + "a potion needs a whole id");
+          if (text(&value) == "potion") potion(where, p.get("id"));
         }
         if (name == "treadmill" && !DIRECTIONS.count(text(&value))) fault(where + "unknown belt direction");
         if (name == "conjuration" && !CONJURABLE.count(text(&value))) fault(where + "cannot conjure that");
@@ -146,6 +148,17 @@ private:
         if (name == "core") cells["core=" + text(&value)].push_back({x, y});
       }
     });
+  }
+
+  // The id names the potion's sheet.
+  void potion(const std::string& where, const tmx::PropertyValue* id) {
+    const double* d = id ? std::get_if<double>(id) : nullptr;
+    if (!isWhole(id) || *d < 1 || *d > 999999) {
+      fault(where + "a potion needs a whole id of at least 1");
+      return;
+    }
+    const std::string sheet = "assets/sprites/potion" + std::to_string(static_cast<long long>(*d)) + ".png";
+    if (!manifest::find(sheet)) fault(where + sheet + " is not in the manifest");
   }
 
   // Every language must hold the lines a character says.

@@ -286,8 +286,10 @@ TEST(HeroHooks, AHeroTurnedToParticlesIsNotDrawnButItsParticlesAre) {
   auto emitter = std::make_shared<RecordingEmitter>(log);
   h.applyEmitter(emitter, std::nullopt);
   EXPECT_EQ(h.state->name, StateName::done);
-  EXPECT_EQ(*log, Names{"emitter feed 0,48"}); // the standing frame facing left
-  EXPECT_EQ(emitter->fed.sheet, h.image);
+  // The frame it stood in: the idle sheet's, facing left.
+  const anim::Rect idle = h.idleAnimation(Dir::left).currentFrame();
+  EXPECT_EQ(*log, Names{"emitter feed " + std::to_string(idle.x) + "," + std::to_string(idle.y)});
+  EXPECT_EQ(emitter->fed.sheet, h.idleImage);
   EXPECT_EQ(emitter->fed.holder, PieceType::character);
   log->clear();
   env.frames(2, 0.1);

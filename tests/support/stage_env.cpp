@@ -55,7 +55,7 @@ PieceId PlainFluxMaker::make(Board& board, PieceId shown, int x, int y, bool app
   return board.adopt(std::move(p));
 }
 
-void RecordingEmitter::update(double dt) {
+void RecordingEmitter::update(Board&, double dt) {
   clock += dt;
   log->push_back("emitter update " + Dump::number(dt));
 }
@@ -63,8 +63,9 @@ std::string RecordingEmitter::dump() const { return "clock=" + Dump::number(cloc
 void RecordingEmitter::draw(double x, double y, double) {
   log->push_back("emitter draw " + Dump::number(x) + "," + Dump::number(y));
 }
-void RecordingEmitter::feed(const FrameSource& source) {
+void RecordingEmitter::feed(Board&, const FrameSource& source, const FeedOptions& o) {
   fed = source;
+  options = o;
   log->push_back("emitter feed " + std::to_string(source.frame.x) + "," + std::to_string(source.frame.y));
 }
 

@@ -91,10 +91,12 @@ public:
   std::shared_ptr<Log> log;
   FrameSource fed;
   double clock = 0;
-  void update(double dt) override;
+  FeedOptions options;
+  void update(Board& board, double dt) override;
   void draw(double x, double y, double tint) override;
   std::shared_ptr<Emitter> clone() const override { return std::make_shared<RecordingEmitter>(*this); }
-  void feed(const FrameSource& source) override;
+  using Emitter::feed;
+  void feed(Board& board, const FrameSource& source, const FeedOptions& options) override;
   std::string dump() const override;
 };
 
