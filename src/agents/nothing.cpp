@@ -11,7 +11,7 @@ Blocker::Blocker(int cx, int cy, bool dontblock) {
 }
 
 void Blocker::update(double dt) {
-  if (emitter) emitter->update(dt);
+  if (emitter && board) emitter->update(*board, dt);
 }
 
 void Blocker::draw(int px, int py, double tint) {
