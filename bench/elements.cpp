@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/recording_graphics.h"
+#include "support/gl_window.h"
 
 #include <benchmark/benchmark.h>
 
@@ -43,11 +44,13 @@ struct Host {
   ~Host() { platform::set(nullptr); }
 };
 
-struct Scene : Host {
-  Scene() {
+// Ten groups of a hundred: labels, marquees, images, patterns, sprites,
+// rectangles and lines.
+void addThousandWidgets(Element& root) {
+  {
     for (int g = 0; g < 10; ++g) {
       auto group = std::make_shared<Element>();
-      root->add(group);
+      root.add(group);
       group->setPos(g * 16, g * 8);
       for (int i = 0; i < 20; ++i) {
         std::optional<double> wrap;
@@ -76,7 +79,27 @@ struct Scene : Host {
       for (int i = 0; i < 10; ++i)
         group->add(std::make_shared<Line>(30, 10));
     }
-    root->setScale(5);
+    root.setScale(5);
+  }
+}
+
+struct Scene : Host {
+  Scene() { addThousandWidgets(*root); }
+};
+
+// The same widgets on the GL back end in a real window.
+struct GLScene {
+  platform::gl::SdlPlatform* gl = support::sharedGLWindow(800, 720, QUORVATH_BINARY_DIR "/gl-bench-save");
+  ElementPtr root = std::make_shared<Element>();
+  GLScene() {
+    if (!gl || !gl->hasGraphics()) {
+      gl = nullptr;
+      return;
+    }
+    platform::set(gl);
+    game.s = 5;
+    makeFonts(gl->assets());
+    addThousandWidgets(*root);
   }
 };
 
@@ -91,6 +114,31 @@ void BM_UpdateAndDraw1000Widgets(benchmark::State& state) {
   state.SetLabel("budget 0.5 ms CPU");
 }
 BENCHMARK(BM_UpdateAndDraw1000Widgets)->Unit(benchmark::kMicrosecond);
+
+// The same frame on GL: updating, drawing and every draw call it makes, up
+// to the frame's end; the frame is then presented untimed.
+void BM_UpdateAndDraw1000WidgetsOnGL(benchmark::State& state) {
+  GLScene scene;
+  if (!scene.gl) {
+    state.SkipWithError("no GL window (DISPLAY unset or no GL 3.3 core)");
+    return;
+  }
+  auto& g = scene.gl->graphics();
+  scene.gl->present();
+  platform::gfx::FrameStats stats;
+  for (auto _ : state) {
+    scene.root->update(1.0 / 60);
+    scene.root->draw();
+    g.endFrame();
+    state.PauseTiming();
+    stats = g.lastFrameStats();
+    scene.gl->present();
+    state.ResumeTiming();
+  }
+  state.counters["drawCalls"] = stats.drawCalls;
+  state.SetLabel("budget 0.5 ms CPU, 10 draw calls");
+}
+BENCHMARK(BM_UpdateAndDraw1000WidgetsOnGL)->Unit(benchmark::kMicrosecond);
 
 void BM_SetPosOnTheRootOf1000Widgets(benchmark::State& state) {
   Scene scene;

@@ -6,11 +6,15 @@
 #include "platform/files.h"
 #include "platform/gfx.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/image_cache.h"
 #include "support/gl_window.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -114,32 +118,67 @@ std::string doubledMap(const tmx::Map& small) {
   return x.str();
 }
 
-// The map pass of a 24 by 18 stage with three drawn tile layers and its wall
-// edges, as the main thread pays for it: building the batch and every draw
-// call it makes (one per change of tile set), up to the frame's end. The
-// frame is then presented untimed.
-void BM_MapPass24x18(benchmark::State& state) {
-  auto* p = glPlatform();
-  if (!p) {
-    state.SkipWithError("no GL window (DISPLAY unset or no GL 3.3 core)");
-    return;
-  }
+// A 24 by 18 stage with three drawn tile layers and its wall edges, its
+// pictures through the image cache as the game loads them. Empty with the
+// error when it cannot be built.
+StageResult bigStage(std::string& error) {
   platform::AssetTree tree(QUORVATH_SOURCE_DIR);
   tmx::LoadResult small = tmx::load(tmx::AssetSource(tree), "assets/worlds/1/1/map3.tmx");
   DoubledSource src(tree);
   src.big_ = doubledMap(*small.map);
   tmx::LoadResult big = tmx::load(src, "assets/worlds/1/1/big.tmx");
   if (!big.ok()) {
-    state.SkipWithError(big.error.c_str());
-    return;
+    error = big.error;
+    return {};
   }
   tmx::MapPictures pictures = tmx::MapPictures::load(*big.map, tree);
-  auto atlas = platform::gfx::Image::load(tree, "assets/worlds/wall.png").value;
+  auto atlas = platform::gfx::cachedImage(tree, "assets/worlds/wall.png").value;
   StageResult r = buildStage(big.map, std::move(pictures), 1, {}, gameMakers(), atlas);
-  if (!r.board) {
-    state.SkipWithError(r.error->text().c_str());
+  if (!r.board) error = r.error->text();
+  return r;
+}
+
+// One sprite of a stage-like frame: a frame of one of twelve sheets.
+struct DepthSprite {
+  std::shared_ptr<const platform::gfx::Image> sheet;
+  float x, y;
+};
+
+// 300 sprites from twelve sheets, in depth order (top to bottom), so
+// consecutive draws come from different sheets, as a stage's will.
+std::vector<DepthSprite> threeHundredSprites() {
+  const char* sheets[] = {"tim",      "jess",   "hat",     "tim_idle", "jess_idle",   "panel",
+                          "particle", "circle", "circle2", "circle3",  "gem_numbers", "panel_separator"};
+  const platform::AssetTree tree(QUORVATH_SOURCE_DIR);
+  std::vector<DepthSprite> sprites;
+  for (int i = 0; i < 300; ++i) {
+    auto sheet =
+        platform::gfx::cachedImage(tree, std::string("assets/sprites/") + sheets[i % 12] + ".png").value;
+    sprites.push_back({sheet, float(i * 37 % (24 * 16)), float(i * 53 % (18 * 16))});
+  }
+  std::stable_sort(sprites.begin(), sprites.end(),
+                   [](const DepthSprite& a, const DepthSprite& b) { return a.y < b.y; });
+  return sprites;
+}
+
+// The stage's frame as the main thread pays for it: building the batch and
+// every draw call it makes, up to the frame's end; the frame is then
+// presented untimed. range(0): 0 the map pass alone, 1 the map, the
+// objects and 300 sprites over them.
+void BM_StageFrame24x18(benchmark::State& state) {
+  auto* p = glPlatform();
+  if (!p) {
+    state.SkipWithError("no GL window (DISPLAY unset or no GL 3.3 core)");
     return;
   }
+  std::string error;
+  StageResult r = bigStage(error);
+  if (!r.board) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  const bool sprites = state.range(0) != 0;
+  const std::vector<DepthSprite> depthSprites = sprites ? threeHundredSprites() : std::vector<DepthSprite>{};
   platform::gfx::Graphics* g = &p->graphics();
   p->present();
   platform::gfx::FrameStats stats;
@@ -147,6 +186,11 @@ void BM_MapPass24x18(benchmark::State& state) {
     g->push();
     g->scale(2, 2);
     r.board->draw(DrawLayer::map);
+    if (sprites) {
+      r.board->draw(DrawLayer::objects);
+      for (const DepthSprite& s : depthSprites)
+        g->draw(*s.sheet, platform::gfx::Quad{0, 0, 8, 8}, s.x, s.y);
+    }
     g->pop();
     g->endFrame();
     state.PauseTiming();
@@ -157,8 +201,8 @@ void BM_MapPass24x18(benchmark::State& state) {
   state.counters["drawCalls"] = stats.drawCalls;
   state.counters["quads"] = stats.quads;
   state.counters["walls"] = double(r.board->getObjectsOfType(PieceType::wall).size());
-  state.SetLabel("budget 0.5 ms CPU");
+  state.SetLabel(sprites ? "budget 1 ms CPU, 10 draw calls" : "budget 0.5 ms CPU");
 }
-BENCHMARK(BM_MapPass24x18)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StageFrame24x18)->ArgName("sprites")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,4 +1,5 @@
 // Text measuring, wrapping and layout, shared by both back ends.
+#include "platform/atlas.h"
 #include "platform/gfx.h"
 #include "util_utf8.h"
 
@@ -74,6 +75,8 @@ Font::Font(BitmapFont font, int magnification, float lineFactor)
     }
   }
   atlas_ = Image::fromPixels(p.width, p.height, std::move(pixels), Wrap::Clamp, font_.name + " atlas");
+  // Text then batches with the sprites around it.
+  packIntoAtlas(*atlas_);
   default_ = &font_.glyphs.at(font_.defaultChar);
 }
 

@@ -201,8 +201,12 @@ void Graphics::emit(DrawCall& call) {
   if (state_.scissor && (state_.scissor->w <= 0 || state_.scissor->h <= 0)) return;
   if (call.quads.empty() && call.kind != DrawKind::Text && call.kind != DrawKind::Glyph) return;
   call.color = color_;
-  if (pendingQuads_ > 0 && call.texture != pendingTexture_) flush();
-  pendingTexture_ = call.texture;
+  if (pendingQuads_ > 0 && call.bind != pendingTexture_) {
+    // A shape rides along in a page's batch, sampling the page's white block.
+    const bool rides = !call.bind && pendingTexture_->isAtlasPage() && !state_.shader;
+    if (!rides) flush();
+  }
+  if (pendingQuads_ == 0) pendingTexture_ = call.bind;
   submit(call);
   pendingQuads_ += int(call.quads.size());
   stats_.quads += int(call.quads.size());
@@ -214,7 +218,17 @@ void Graphics::draw(const Texture& texture, float x, float y, float r, float sx,
   call.kind = DrawKind::Image;
   call.texture = &texture;
   call.transform = transform() * Transform::placement(x, y, r, sx, sy, ox, oy);
-  const QuadGeometry q = box(call.transform, 0, 0, float(texture.width()), float(texture.height()));
+  const float w = float(texture.width()), h = float(texture.height());
+  QuadGeometry q;
+  if (const Texture::AtlasPlace* at = texture.atlasPlace()) {
+    call.bind = at->page;
+    const float pw = float(at->page->width()), ph = float(at->page->height());
+    q = box(call.transform, 0, 0, w, h, float(at->x) / pw, float(at->y) / ph, (float(at->x) + w) / pw,
+            (float(at->y) + h) / ph);
+  } else {
+    call.bind = &texture;
+    q = box(call.transform, 0, 0, w, h);
+  }
   call.quads = {&q, 1};
   emit(call);
 }
@@ -226,14 +240,18 @@ void Graphics::draw(const Texture& texture, const Quad& quad, float x, float y, 
   call.texture = &texture;
   call.quad = quad;
   call.transform = transform() * Transform::placement(x, y, r, sx, sy, ox, oy);
-  const float tw = float(texture.width()), th = float(texture.height());
+  // A packed image's frames are read from its place in the page.
+  const Texture::AtlasPlace* at = texture.atlasPlace();
+  call.bind = at ? at->page : &texture;
+  const float tw = float(call.bind->width()), th = float(call.bind->height());
+  const float qx = at ? quad.x + float(at->x) : quad.x, qy = at ? quad.y + float(at->y) : quad.y;
   // A pixel centre exactly on the quad's edge (at half-pixel positions) may
   // interpolate a hair outside it and pick the neighbour frame's texel; a
   // small inset keeps every sample inside the frame.
   const float ex = std::min(QUAD_INSET, std::abs(quad.w) / 4) * (quad.w < 0 ? -1.f : 1.f);
   const float ey = std::min(QUAD_INSET, std::abs(quad.h) / 4) * (quad.h < 0 ? -1.f : 1.f);
-  const QuadGeometry q = box(call.transform, 0, 0, quad.w, quad.h, (quad.x + ex) / tw, (quad.y + ey) / th,
-                             (quad.x + quad.w - ex) / tw, (quad.y + quad.h - ey) / th);
+  const QuadGeometry q = box(call.transform, 0, 0, quad.w, quad.h, (qx + ex) / tw, (qy + ey) / th,
+                             (qx + quad.w - ex) / tw, (qy + quad.h - ey) / th);
   call.quads = {&q, 1};
   emit(call);
 }
@@ -303,14 +321,18 @@ void Graphics::emitGlyphs(DrawKind kind, const Font& font, std::string_view text
   call.font = &font;
   call.text = text;
   call.texture = font.atlas().get();
+  const Texture::AtlasPlace* at = call.texture->atlasPlace();
+  call.bind = at ? at->page : call.texture;
   call.transform = transform() * placement;
-  const float aw = float(font.atlas()->width()), ah = float(font.atlas()->height());
+  const float aw = float(call.bind->width()), ah = float(call.bind->height());
+  const int ox = at ? at->x : 0, oy = at ? at->y : 0;
   scratchQuads_.clear();
   for (const GlyphPlacement& g : glyphs) {
     if (g.w <= 0 || g.h <= 0) continue;
     const Glyph& gl = *g.glyph;
-    scratchQuads_.push_back(box(call.transform, g.x, g.y, g.x + g.w, g.y + g.h, gl.atlasX / aw,
-                                gl.atlasY / ah, (gl.atlasX + gl.width) / aw, (gl.atlasY + gl.height) / ah));
+    scratchQuads_.push_back(box(call.transform, g.x, g.y, g.x + g.w, g.y + g.h, float(ox + gl.atlasX) / aw,
+                                float(oy + gl.atlasY) / ah, float(ox + gl.atlasX + gl.width) / aw,
+                                float(oy + gl.atlasY + gl.height) / ah));
   }
   call.glyphs = glyphs;
   call.quads = scratchQuads_;

@@ -114,12 +114,25 @@ public:
   // For the back ends only.
   mutable std::shared_ptr<BackendTexture> backend;
 
+  // Where a packed image's pixels also sit in a shared atlas page. Drawing
+  // addresses the page, so draws of different packed images batch; a shader
+  // that samples the image still gets a texture of its own.
+  struct AtlasPlace {
+    const Texture* page = nullptr;
+    int x = 0, y = 0;
+  };
+  const AtlasPlace* atlasPlace() const { return place_.page ? &place_ : nullptr; }
+  // Set once, by the atlas, before the image is shared.
+  void setAtlasPlace(AtlasPlace place) const { place_ = place; }
+  virtual bool isAtlasPage() const { return false; }
+
 protected:
   Texture(int w, int h, Wrap wrap, std::string name)
       : width_(w), height_(h), wrap_(wrap), name_(std::move(name)) {}
   int width_, height_;
   Wrap wrap_;
   std::string name_;
+  mutable AtlasPlace place_;
 };
 
 // An immutable picture with its pixels kept on the CPU. Always
@@ -355,6 +368,9 @@ enum class DrawKind { Image, Quad, Rectangle, Line, Point, Text, Glyph };
 struct DrawCall {
   DrawKind kind = DrawKind::Image;
   const Texture* texture = nullptr; // none: untextured (shapes)
+  // What the quads' coordinates address and the back end binds: the
+  // texture, or the atlas page it is packed in.
+  const Texture* bind = nullptr;
   std::optional<Quad> quad;
   Color color;
   std::span<const QuadGeometry> quads;

@@ -1,5 +1,6 @@
 #include "platform/image_cache.h"
 
+#include "platform/atlas.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 
@@ -34,6 +35,7 @@ Result<const Image> cachedImage(const AssetTree& assets, const std::string& path
   }
   // Decoded outside the lock; two threads racing for one file keep the first.
   Result<const Image> loaded = Image::load(assets, path, wrap);
+  if (loaded.ok() && loaded.value) packIntoAtlas(*loaded.value);
   std::lock_guard<std::mutex> hold(c.lock);
   auto [it, added] = c.images.emplace(std::move(key), std::move(loaded));
   if (added) ++c.decodes;

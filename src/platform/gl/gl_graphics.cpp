@@ -1,5 +1,6 @@
 #include "platform/gl/gl_graphics.h"
 
+#include "platform/atlas.h"
 #include "platform/gl/sdl_platform.h"
 
 #include <SDL.h>
@@ -240,6 +241,7 @@ GLGraphics::TextureRef GLGraphics::textureOf(const Texture* texture) {
     }
     return {data->id, texture->backend};
   }
+  if (const auto* page = dynamic_cast<const AtlasPage*>(texture)) return pageTexture(*page);
   const auto* image = dynamic_cast<const Image*>(texture);
   if (!image) return {}; // a canvas of another back end
   auto fresh = std::make_shared<GLTextureData>();
@@ -258,12 +260,50 @@ GLGraphics::TextureRef GLGraphics::textureOf(const Texture* texture) {
   return {fresh->id, fresh};
 }
 
+GLGraphics::TextureRef GLGraphics::pageTexture(const AtlasPage& page) {
+  auto* data = dynamic_cast<GLTextureData*>(page.backend.get());
+  if (!data || data->owner.lock() != token_) {
+    auto fresh = std::make_shared<GLTextureData>();
+    fresh->owner = token_;
+    glGenTextures(1, &fresh->id);
+    glBindTexture(GL_TEXTURE_2D, fresh->id);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, page.width(), page.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    page.backend = fresh;
+    data = fresh.get();
+    // A page new to this back end is sent whole.
+    page.markAllChanged();
+  }
+  page.takeChanges([&](AtlasPage::Band band, const Rgba8* pixels) {
+    glBindTexture(GL_TEXTURE_2D, data->id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, band.y0, page.width(), band.y1 - band.y0, GL_RGBA, GL_UNSIGNED_BYTE,
+                    pixels + size_t(band.y0) * size_t(page.width()));
+  });
+  return {data->id, page.backend};
+}
+
 void GLGraphics::submit(const DrawCall& call) {
-  if (batcher_->empty()) batchTexture_ = textureOf(call.texture);
+  if (batcher_->empty()) {
+    batchTexture_ = textureOf(call.bind);
+    batchIsPage_ = call.bind && call.bind->isAtlasPage();
+  }
   float r = call.color.r / 255, g = call.color.g / 255, b = call.color.b / 255;
   const float a = call.color.a / 255;
   if (state().blend == BlendMode::Premultiplied) r *= a, g *= a, b *= a;
   Vertex* out = batcher_->append(call.quads.size());
+  if (!call.bind && batchIsPage_) {
+    // A shape in a page's batch: every corner on the page's white block.
+    constexpr float W = AtlasPage::WHITE_UV;
+    for (const QuadGeometry& q : call.quads)
+      for (const QuadVertex& c : q.corner)
+        *out++ = Vertex{c.x, c.y, W, W, r, g, b, a};
+    return;
+  }
   for (const QuadGeometry& q : call.quads)
     for (const QuadVertex& c : q.corner)
       *out++ = Vertex{c.x, c.y, c.u, c.v, r, g, b, a};

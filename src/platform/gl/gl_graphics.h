@@ -16,6 +16,10 @@
 struct SDL_Window;
 union SDL_Event;
 
+namespace platform::gfx {
+class AtlasPage;
+}
+
 namespace platform::gl {
 
 // "stored greater than value" is GL's "reference less than stored".
@@ -49,6 +53,7 @@ private:
     std::shared_ptr<gfx::BackendTexture> keep;
   };
   TextureRef textureOf(const gfx::Texture* texture);
+  TextureRef pageTexture(const gfx::AtlasPage& page);
   void bindTarget();
   void applyState();
   static int onEvent(void* self, SDL_Event* event);
@@ -59,6 +64,7 @@ private:
   std::shared_ptr<gfx::Shader> defaultShader_;
   std::shared_ptr<const gfx::Image> white_;
   TextureRef batchTexture_;
+  bool batchIsPage_ = false;
   std::vector<std::pair<int, GLuint>> samplerBindings_;
   bool stateDirty_ = true;
 };

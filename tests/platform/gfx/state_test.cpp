@@ -192,13 +192,18 @@ TEST(Batching, TextureChangesSplitColourChangesDoNot) {
     g.draw(i % 2 ? *b : *a, 0, 0);
   g.endFrame();
   EXPECT_EQ(g.lastFrameStats().drawCalls, 10);
-  // A text is one batch, a shape another.
+  // A font's glyphs sit in an atlas page, so a shape after a text rides in
+  // its batch; after a texture of its own it does not.
   auto font = gfxtest::fixtureFont();
   g.print(*font, "ab ab ab", 0, 0);
   g.rectangle(DrawMode::Line, 0, 0, 5, 5);
   g.endFrame();
-  EXPECT_EQ(g.lastFrameStats().drawCalls, 2);
+  EXPECT_EQ(g.lastFrameStats().drawCalls, 1);
   EXPECT_EQ(g.lastFrameStats().quads, 6 + 4);
+  g.draw(*a, 0, 0);
+  g.rectangle(DrawMode::Line, 0, 0, 5, 5);
+  g.endFrame();
+  EXPECT_EQ(g.lastFrameStats().drawCalls, 2);
 }
 
 void appendBytes(void* context, void* data, int size) {
