@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     out = stages::compileStage(shipped.tables, "art/stages/1/1/map1.stage",
                                std::string(reinterpret_cast<const char*>(data), size));
   } catch (const stages::StageError& e) {
-    if (e.message.empty()) __builtin_trap();
+    if (e.message().empty()) __builtin_trap();
     return 0;
   }
   tmx::MemorySource src = shipped.tilesets;
