@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+class FloorScreen;
 class Screen;
 class Transition;
 
@@ -69,6 +70,8 @@ struct FloorProgress {
 
 struct WorldRecord {
   std::shared_ptr<const platform::gfx::Image> palette;
+  // The world's floor screens; a stage hands over to its own.
+  std::map<FloorKey, std::shared_ptr<FloorScreen>> floors;
 };
 
 // What setProgress needs of a floor screen.

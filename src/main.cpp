@@ -24,7 +24,9 @@ int main(int argc, char** argv) {
   sdl.installAudio(platform::audio::open(platform::audio::readerFor(sdl.assets())));
   int code = 0;
   try {
-    QuorvathApp app(defaultServices());
+    StartupServices services = defaultServices();
+    if (auto stage = args.given.find("--stage"); stage != args.given.end()) services.stage = stage->second;
+    QuorvathApp app(std::move(services));
     code = sdl.run(app);
   } catch (const platform::EssentialFileError& e) {
     // A broken install: no screen could be drawn, so say which file and stop.

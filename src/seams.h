@@ -115,6 +115,8 @@ public:
   virtual double currmusicvolume() const = 0;
   virtual double bossfightmultiplier() const = 0;
   virtual void fade(const Track& track, double target, double seconds) = 0;
+  // Sets the volume at once and ends the track's fade, leaving it playing.
+  virtual void setVolume(const Track& track, double volume) = 0;
   virtual void update(double dt) = 0;
 };
 

@@ -232,6 +232,13 @@ void SoundRegistry::fade(const Source& source, double volume, double time) {
   if (!(time > 0)) finish(source, c);
 }
 
+void SoundRegistry::setVolume(const Source& source, double volume) {
+  if (!source) return;
+  auto it = channels.find(std::weak_ptr<platform::audio::Sound>(source));
+  if (it != channels.end()) it->second.state = Channel::State::Idle;
+  source->setVolume(volume);
+}
+
 void SoundRegistry::update(double dt) {
   if (background_) {
     background_->poll(dt);

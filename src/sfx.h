@@ -108,6 +108,9 @@ public:
   // A source's first fade starts from 0, later ones from its present volume.
   void fade(const Source& source, double volume, double time = 1);
   void update(double dt);
+  // The volume at once, ending any fade of the source, which keeps playing:
+  // a running fade would otherwise write over it at the next update.
+  void setVolume(const Source& source, double volume);
 
   Entry* find(std::string_view name);
   // The first source of name, or none.
@@ -137,6 +140,7 @@ public:
   double currmusicvolume() const override { return sfx_.currmusicvolume; }
   double bossfightmultiplier() const override { return sfx_.bossfightmultiplier; }
   void fade(const Track& track, double target, double seconds) override { sfx_.fade(track, target, seconds); }
+  void setVolume(const Track& track, double volume) override { sfx_.setVolume(track, volume); }
   void update(double dt) override { sfx_.update(dt); }
 
 private:

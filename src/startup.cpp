@@ -10,7 +10,9 @@
 #include "graphics.h"
 #include "options.h"
 #include "platform/fault.h"
+#include "platform/image_cache.h"
 #include "screen.h"
+#include "screens/gamescreen.h"
 #include "screens/startscreen.h"
 #include "sfx.h"
 #include "timer.h"
@@ -55,7 +57,44 @@ void QuorvathApp::onStart() {
   if (services.makeIntegration) game.integration = services.makeIntegration();
   if (TWITCH_ENABLED && services.makeTwitchScreen) game.twitchScreen = services.makeTwitchScreen();
   if (!IS_ANDROID) game.checkAchievements();
+  if (services.stage) {
+    StageStart start = stageFromCommandLine(*services.stage);
+    if (start.screen) {
+      game.setScreen(start.screen);
+      return;
+    }
+    std::fprintf(stderr, "quorvath: %s\n", start.error.c_str());
+    std::fflush(stderr);
+  }
   if (services.makeFirstScreen) game.setScreen(services.makeFirstScreen());
+}
+
+void loadStageWorlds() {
+  auto& p = platform::get();
+  for (int world = 1; world <= TOTAL_WORLDS; ++world) {
+    const std::string folder = "assets/worlds/" + std::to_string(world) + "/";
+    if (p.hasGraphics()) {
+      auto palette = platform::gfx::cachedImage(p.assets(), folder + "palette.png");
+      if (palette.ok()) game.worlds[world].palette = palette.value;
+    }
+    if (!p.hasAudio()) continue;
+    auto theme = p.audio().load(folder + "theme.ogg", platform::audio::Mode::Streamed);
+    if (!theme || !theme->error().empty()) continue;
+    theme->setLooping(true);
+    theme->setVolume(0.04);
+    game.music[world] = theme;
+  }
+}
+
+StageStart stageFromCommandLine(const std::string& text) {
+  auto address = StageAddress::parse(text);
+  if (!address) return {nullptr, "--stage " + text + ": not a stage address (WORLD-FLOOR-STAGE, as 1-1-3)"};
+  loadStageWorlds();
+  auto options = std::make_shared<StageOptions>();
+  options->played = GameScreen::recorded(*address);
+  GameScreen::Made made = GameScreen::create(*address, options);
+  if (!made.screen) return {nullptr, made.error->text()};
+  return {made.screen, ""};
 }
 
 void QuorvathApp::onUpdate(double dt) {

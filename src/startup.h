@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -33,6 +34,8 @@ struct StartupServices {
   std::function<std::shared_ptr<Integration>()> makeIntegration;
   std::function<std::shared_ptr<Screen>()> makeTwitchScreen;
   std::function<std::shared_ptr<Screen>()> makeFirstScreen;
+  // The --stage text: that stage is the first screen when it builds.
+  std::optional<std::string> stage;
 };
 
 // The services of this build of the game.
@@ -77,6 +80,19 @@ private:
 // objects, before the platform closes.
 void releaseGameObjects();
 
+// What a stage needs of the worlds before the floor screens exist: the
+// palettes of every world in game.worlds and their themes in game.music
+// (streamed, looping, quiet), loaded now.
+void loadStageWorlds();
+
+// The screen of the --stage text, or why there is none ("quorvath: " and
+// the reason are for stderr).
+struct StageStart {
+  std::shared_ptr<Screen> screen;
+  std::string error;
+};
+StageStart stageFromCommandLine(const std::string& text);
+
 // The window the game opens.
 platform::WindowConfig windowConfig();
 
@@ -90,6 +106,7 @@ struct CommandOption {
 inline constexpr CommandOption COMMAND_OPTIONS[] = {
     {"--help", "", "print this help and exit"},
     {"--version", "", "print the version and exit"},
+    {"--stage", "WORLD-FLOOR-STAGE", "start at that stage (1-1-3, 2-special-1)"},
 };
 
 struct CommandLine {

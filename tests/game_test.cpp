@@ -487,6 +487,9 @@ struct RecordingDeck : MusicDeck {
     std::snprintf(buf, sizeof buf, " %.2f %.0f", target, seconds);
     log->add("fade " + name(t) + buf);
   }
+  void setVolume(const Track& t, double v) override {
+    log->add("volume " + name(t) + " " + std::to_string(v));
+  }
   void update(double) override {}
   std::string name(const Track& t) const {
     if (t == dark) return "dark";

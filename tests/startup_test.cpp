@@ -236,6 +236,7 @@ struct StepDeck : MusicDeck {
   double currmusicvolume() const override { return 1; }
   double bossfightmultiplier() const override { return 1.1; }
   void fade(const Track&, double, double) override {}
+  void setVolume(const Track&, double) override {}
   void update(double) override { log->add("sound.update"); }
   ShellLog* log;
 };

@@ -18,6 +18,14 @@ public:
   void onMovementDone() override {}
   double random() override;
   std::shared_ptr<GameGui> gui() override { return nullptr; }
+  void cameraHit() override {}
+  void cameraSetFocus(double, double, bool) override {}
+  void cameraClearOffset() override {}
+  double cameraY() const override { return 0; }
+  bool hasKey() const override { return false; }
+  void win() override {}
+  void setStopControls(bool) override {}
+  void startTimer(const std::string&, double, const Continuation&) override {}
 
   Random& source() const { return *random_; }
 

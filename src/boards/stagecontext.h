@@ -11,9 +11,11 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 class GameGui;
+struct Continuation;
 
 // How the hero died, as the stage screen is told.
 enum class DeathMode { acid, suicide, falling, carrying, eaten };
@@ -36,4 +38,20 @@ public:
   // The stage's HUD, where a conversation resumes after a hop; none
   // without one.
   virtual std::shared_ptr<GameGui> gui() = 0;
+
+  // A short kick of the view, a focus offset that stays until cleared, and
+  // where the view is now (its y, in virtual pixels).
+  virtual void cameraHit() = 0;
+  virtual void cameraSetFocus(double fx, double fy, bool override) = 0;
+  virtual void cameraClearOffset() = 0;
+  virtual double cameraY() const = 0;
+  // The key was collected: the exit door opens.
+  virtual bool hasKey() const = 0;
+  // The stage is won.
+  virtual void win() = 0;
+  // While on, the hero takes no moves (a trapdoor is taking it).
+  virtual void setStopControls(bool on) = 0;
+  // Runs `then` against this stage's board after `seconds`; a timer of the
+  // same name replaces the pending one.
+  virtual void startTimer(const std::string& name, double seconds, const Continuation& then) = 0;
 };

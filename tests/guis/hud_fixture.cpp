@@ -58,7 +58,10 @@ void RecordingHost::onConversationDone() {
   if (onDone) onDone();
 }
 
-void RecordingHost::handleMovement(Dir dir) { log.push_back(std::string("move ") + dirName(dir)); }
+std::optional<MoveOutcome> RecordingHost::handleMovement(Dir dir) {
+  log.push_back(std::string("move ") + dirName(dir));
+  return std::nullopt;
+}
 
 void RecordingHost::changeCharacter() {
   log.push_back("change");

@@ -30,7 +30,7 @@ struct RecordingHost : GameGuiHost {
   std::function<void(Reply)> onReply;
 
   void guiReply(Reply reply) override;
-  void handleMovement(Dir dir) override;
+  std::optional<MoveOutcome> handleMovement(Dir dir) override;
   StateName heroState() const override { return hero; }
   void changeCharacter() override;
 

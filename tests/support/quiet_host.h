@@ -10,7 +10,7 @@
 struct QuietHost : GameGuiHost {
   std::unique_ptr<Board> stageBoard = std::make_unique<Board>(nullptr);
   void guiReply(Reply) override {}
-  void handleMovement(Dir) override {}
+  std::optional<MoveOutcome> handleMovement(Dir) override { return std::nullopt; }
   StateName heroState() const override { return StateName::idle; }
   void changeCharacter() override {}
   Board& board() override { return *stageBoard; }

@@ -22,7 +22,8 @@ class GameGuiHost {
 public:
   virtual ~GameGuiHost() = default;
   virtual void guiReply(Reply reply) = 0;
-  virtual void handleMovement(Dir dir) = 0;
+  // Starts one hero move; none when the hero cannot take one now.
+  virtual std::optional<MoveOutcome> handleMovement(Dir dir) = 0;
   // The state of the hero in control.
   virtual StateName heroState() const = 0;
   virtual void changeCharacter() = 0;

@@ -1,0 +1,152 @@
+// The stage screen: one stage's board, camera, darkness and HUD. It takes one
+// hero move at a time from the held directions, ends in death (the stage is
+// built again 2 s later) or victory (the stage is recorded and its floor
+// takes over), and gives up on "escape".
+//
+// Held by shared_ptr, it owns everything it plays with; what names a piece
+// is a PieceId, so a copy of the screen shares nothing with it. Pieces reach
+// it only through their board, as its StageContext.
+#pragma once
+
+#include "boards/board.h"
+#include "boards/gameboard.h"
+#include "boards/stageoptions.h"
+#include "guis/gamegui.h"
+#include "screen.h"
+#include "screens/gamescreen/camera.h"
+#include "screens/gamescreen/darkness.h"
+#include "screens/gamescreen/extras.h"
+#include "screens/gamescreen/stageaddress.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct TimerRecord;
+
+// How the stage ended, as the screen keeps it.
+struct StageOutcome {
+  enum class Kind { none, victory, death };
+  Kind kind = Kind::none;
+  std::optional<DeathMode> mode; // death: none when the life ran out
+};
+
+class GameScreen : public Screen, public StageContext, public GameGuiHost {
+public:
+  struct Made {
+    std::shared_ptr<GameScreen> screen;
+    std::optional<StageError> error;
+  };
+  // The stage at the address, or why it cannot be built; never half a
+  // screen. `options` is shared by every screen of this visit to the stage;
+  // `makers` is kept for retries and must outlive them.
+  static Made create(const StageAddress& address, std::shared_ptr<StageOptions> options,
+                     const Makers& makers = gameMakers());
+
+  // A piece timer of the stage, kept until it fires or is replaced.
+  struct StageTimer {
+    std::string name;
+    std::shared_ptr<TimerRecord> record;
+    Continuation then;
+  };
+
+  StageAddress address;
+  int life = 3;
+  std::unique_ptr<Board> stageBoard;
+  PieceId controlled; // the hero in control
+  Camera camera;
+  std::shared_ptr<GameGui> hud;
+  std::shared_ptr<StageOptions> options;
+  int boardScaleOffset = 0;
+  MoveList effectiveSolution;
+  bool dark = false;
+  std::optional<Darkness> darkness;
+  bool nocurse = false;
+  bool bossfight = false;
+  std::optional<PieceId> npc;         // the first character in board order
+  std::shared_ptr<TimerRecord> timer; // the pending "retry" or "victory"
+  bool keyCollected = false;
+  bool stopControls = false;
+  bool npcHasTalked = false;
+  bool isGlitching = false, isConjuring = false;
+  bool solutionWon = false;
+  bool bossStarted = false;
+  std::vector<StageTimer> stageTimers;
+  StageOutcome outcome;
+  stage::Extras extras;
+  const Makers* makers = nullptr;
+
+  // Whether the save data has the stage as won.
+  static bool recorded(const StageAddress& address);
+
+  // The board scale: the window scale plus the zoom offset.
+  int boardScale() const;
+  // The camera's scale: k times the board scale.
+  double drawScale() const;
+
+  // Moves, keys and replies.
+  std::optional<MoveOutcome> handleMovement(Dir dir) override;
+  void keypressed(const std::string& key, bool isrepeat) override;
+  bool hasKeypressed() const override { return true; }
+  bool hasTouch() const override { return true; }
+  void aButtonPressed() override;
+  bool hasAButtonPressed() const override { return true; }
+  void guiReply(Reply reply) override;
+
+  // Endings.
+  void onDeath(std::optional<DeathMode> mode) override;
+  void win() override;
+  void retry();
+  void leave(bool forceLeave = false);
+  // The screen that replaces this one on a retry, and its transition; none
+  // when the stage cannot be built again.
+  std::optional<std::pair<std::shared_ptr<Screen>, std::string>>
+  getNextScreen(const std::shared_ptr<StageOptions>& opts);
+
+  std::optional<PieceId> getNPC() const;
+  std::vector<PieceId> getMonsters() const;
+
+  // The screen protocol.
+  void show(std::function<void()> onDone, const std::string& transition) override;
+  void hide(std::function<void()> onDone, const std::string& transition) override;
+  void draw(DrawLayer layer) override;
+  void baseResize(double w, double h) override;
+  void baseUpdate(double dt) override;
+  Reply baseTouch(PointerEvent event, const TouchRecord& info) override;
+
+  // The stage context.
+  void cameraFollow(PieceId piece) override { camera.follow(piece); }
+  void cameraLookAt(double cellX, double cellY) override { camera.lookAt(cellX, cellY); }
+  void cameraShake(double multiplier) override;
+  void cameraHit() override;
+  void cameraSetFocus(double fx, double fy, bool override) override { camera.setFocus(fx, fy, override); }
+  void cameraClearOffset() override { camera.clearOffset(); }
+  double cameraY() const override { return camera.getY(); }
+  double random() override;
+  bool hasKey() const override { return keyCollected; }
+  void setStopControls(bool on) override { stopControls = on; }
+  std::shared_ptr<GameGui> gui() override { return hud; }
+  void startTimer(const std::string& name, double seconds, const Continuation& then) override;
+
+  // The HUD's host.
+  StateName heroState() const override;
+  void changeCharacter() override;
+  Board& board() override { return *stageBoard; }
+  PieceId character() const override { return controlled; }
+  // The stage's own end of a talk comes with the checkpoint and the boss.
+  bool hasOnConversationDone() const override { return false; }
+  void onConversationDone() override {}
+  // Life, pickups, the cell's hooks and the monsters' turn come with the
+  // move pipeline; until then a finished move changes nothing here.
+  void onMovementDone() override {}
+
+  GameScreen() = default;
+
+private:
+  void pollHeldDirections();
+  void giveUp(bool silent);
+  void fireStageTimer(const std::string& name);
+  void silenceMusic();
+  DarknessView lightView() const;
+};

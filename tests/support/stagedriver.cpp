@@ -1,0 +1,184 @@
+#include "support/stagedriver.h"
+
+#include "controller.h"
+#include "game.h"
+#include "platform/audio.h"
+#include "sfx.h"
+#include "timer.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+namespace support {
+
+namespace {
+
+std::string freshFolder() {
+  std::string tmpl = (std::filesystem::temp_directory_path() / "quorvath-stage-XXXXXX").string();
+  const char* made = ::mkdtemp(tmpl.data());
+  return made ? made : "";
+}
+
+// The registry name a file was loaded under; none for music.
+std::optional<std::string> soundName(const std::string& path) {
+  for (const auto& [name, entry] : SFX.entries())
+    for (const auto& source : entry.sources)
+      if (source && source->path() == path) return name;
+  return std::nullopt;
+}
+
+} // namespace
+
+StageDriver::StageDriver(const std::string& root, uint64_t seed, int w, int h,
+                         std::optional<std::string> stageArgument)
+    : saveRoot(freshFolder()), host(platform::AssetTree(root), platform::SaveFolder(saveRoot)) {
+  graphics = std::make_shared<platform::headless::RecordingGraphics>(w, h);
+  host.installGraphics(graphics);
+  audio = std::make_shared<platform::audio::NullAudio>(platform::audio::readerFor(host.assets()));
+  host.installAudio(audio);
+  host.setDrawableSize(w, h);
+  platform::set(&host);
+  Timer.clear();
+  game = Game{};
+  game.random = Random(seed);
+
+  StartupServices services = defaultServices();
+  services.makePipeline = [this](int, int, int) -> std::unique_ptr<RenderPipeline> {
+    auto p = std::make_unique<PalettePipeline>();
+    pipeline = p.get();
+    return p;
+  };
+  services.makeFirstScreen = [] { return StartScreen::make(); };
+  services.stage = std::move(stageArgument);
+  app = std::make_unique<QuorvathApp>(std::move(services));
+  host.start(*app);
+  if (!game.music.size()) loadStageWorlds();
+  soundsSeen_ = audio->calls().size();
+}
+
+StageDriver::~StageDriver() {
+  app.reset();
+  stage::extras() = stage::defaults();
+  releaseGameObjects();
+  platform::set(nullptr);
+  std::error_code ec;
+  if (!saveRoot.empty()) std::filesystem::remove_all(saveRoot, ec);
+}
+
+std::string StageDriver::load(const StageAddress& address, std::shared_ptr<StageOptions> options,
+                              const Makers& makers) {
+  GameScreen::Made made = GameScreen::create(address, std::move(options), makers);
+  if (!made.screen) return made.error->text();
+  game.setScreen(made.screen);
+  return "";
+}
+
+void StageDriver::frame() {
+  host.step(dt);
+  ++frames_;
+  for (const auto& key : releaseNext_)
+    host.releaseKey(key);
+  releaseNext_.clear();
+}
+
+void StageDriver::frames(int n) {
+  for (int i = 0; i < n; ++i)
+    frame();
+}
+
+void StageDriver::run(double seconds) { frames(int(std::lround(seconds / dt))); }
+
+testing::AssertionResult StageDriver::until(const std::function<bool()>& pred, double limit,
+                                            const std::string& what) {
+  const long last = frames_ + long(std::ceil(limit / dt));
+  while (!pred()) {
+    if (frames_ >= last)
+      return testing::AssertionFailure()
+             << "waited " << limit << " s for " << what << " (at " << where() << ", t = " << time() << " s)";
+    frame();
+  }
+  return testing::AssertionSuccess();
+}
+
+testing::AssertionResult StageDriver::settle(double limit) {
+  return until([] { return game.transition == nullptr && game.screen != nullptr; }, limit,
+               "the screen's transition to end");
+}
+
+void StageDriver::press(const std::string& key) {
+  host.pressKey(key);
+  releaseNext_.push_back(key);
+}
+
+void StageDriver::hold(const std::string& key) { host.pressKey(key); }
+
+void StageDriver::release(const std::string& key) { host.releaseKey(key); }
+
+void StageDriver::stick(std::optional<std::string> dir) {
+  if (auto c = std::dynamic_pointer_cast<Controller>(game.controller)) c->dir = std::move(dir);
+}
+
+void StageDriver::pad(std::optional<std::string> dir) {
+  if (auto c = std::dynamic_pointer_cast<Controller>(game.controller)) c->dpadDir = std::move(dir);
+}
+
+std::shared_ptr<GameScreen> StageDriver::stage() const {
+  return std::dynamic_pointer_cast<GameScreen>(game.screen);
+}
+
+std::string StageDriver::where() const {
+  if (!game.screen) return "none";
+  if (auto s = stage()) return "stage " + s->address.text();
+  if (std::dynamic_pointer_cast<StartScreen>(game.screen)) return "start";
+  if (std::dynamic_pointer_cast<FloorScreen>(game.screen)) return "floor";
+  return "other";
+}
+
+StageOutcome StageDriver::outcome() const {
+  auto s = stage();
+  return s ? s->outcome : StageOutcome{};
+}
+
+int StageDriver::life() const {
+  auto s = stage();
+  return s ? s->life : 0;
+}
+
+std::vector<StageDriver::Hero> StageDriver::heroes() const {
+  std::vector<Hero> out;
+  auto s = stage();
+  if (!s) return out;
+  for (PieceId id : s->board().characters) {
+    const Piece& p = s->board().piece(id);
+    out.push_back({p.x, p.y, p.state ? p.state->name : StateName::idle, s->board().isOnBoard(id), p.dir});
+  }
+  return out;
+}
+
+StageDriver::Hero StageDriver::controlled() const {
+  auto s = stage();
+  if (!s) return {};
+  const Piece& p = s->board().piece(s->character());
+  return {p.x, p.y, p.state ? p.state->name : StateName::idle, s->board().isOnBoard(s->character()), p.dir};
+}
+
+std::vector<std::string> StageDriver::played() {
+  std::vector<std::string> out;
+  const auto& calls = audio->calls();
+  for (size_t i = soundsSeen_; i < calls.size(); ++i) {
+    if (calls[i].kind != platform::audio::Call::Kind::Play) continue;
+    if (auto name = soundName(calls[i].path)) out.push_back(*name);
+  }
+  soundsSeen_ = calls.size();
+  return out;
+}
+
+int StageDriver::paletteWorld() const {
+  if (!pipeline || pipeline->palettes.empty()) return 0;
+  for (const auto& [world, record] : game.worlds)
+    if (record.palette == pipeline->palettes.back()) return world;
+  return 0;
+}
+
+} // namespace support
