@@ -1,3 +1,4 @@
+#include "agents/particle.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/recording_graphics.h"
 #include "shell_fixture.h"
@@ -301,6 +302,32 @@ TEST_F(StartupTest, OneFrameRunsEveryStepInOrderThenDraws) {
   EXPECT_EQ(log.lines, expected);
   app.onQuit();
   EXPECT_EQ(log.lines.back(), "integration.shutdown");
+}
+
+// The game's own dust set, in its frame: a burst drawn on the virtual pixel
+// grid under the window scale.
+TEST_F(StartupTest, TheDefaultParticleSetDrawsABurstUnderTheScale) {
+  auto services = recorders();
+  services.makeParticles = defaultServices().makeParticles;
+  QuorvathApp app(services);
+  headless.start(app);
+  auto set = std::dynamic_pointer_cast<ParticleSet>(game.particle);
+  ASSERT_TRUE(set);
+  ASSERT_EQ(game.s, 5);
+  auto burst = set->dig(52, 31, 0, 0);
+  for (auto& p : burst->particles) {
+    p.vx = p.vy = 0;
+    p.life = 20;
+  }
+  auto& g = static_cast<platform::headless::RecordingGraphics&>(platform::get().graphics());
+  g.forget();
+  headless.step(1.0 / 64);
+  std::vector<platform::headless::Bounds> drawn;
+  for (const auto& d : g.draws())
+    if (d.texture == particleImage().get()) drawn.push_back(d.bounds());
+  ASSERT_EQ(drawn.size(), 2u);
+  EXPECT_EQ(drawn[0], (platform::headless::Bounds{50, 30, 55, 35}));
+  app.onQuit();
 }
 
 } // namespace
