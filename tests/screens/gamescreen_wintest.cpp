@@ -1,0 +1,92 @@
+// A fixture stage on real GL under the X server, through the whole render
+// pipeline with world 1's palette: the margin and a floor cell read back
+// from the window, and a screenshot to look at.
+#include "fonts.h"
+#include "game.h"
+#include "graphics.h"
+#include "screens/gamescreen.h"
+#include "shell_fixture.h"
+#include "startup.h"
+#include "support/gl_window.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+using namespace platform::gfx;
+
+constexpr int W = 1280, H = 720;
+constexpr double DT = 1.0 / 64;
+
+// Column 0 of the palette at the row a grey takes.
+Rgba8 paletteColour(const Image& palette, double grey) {
+  return palette.pixel(0, int(std::lround(grey / 255 * 127)));
+}
+
+testing::AssertionResult near(Rgba8 got, Rgba8 want, int tolerance = 2) {
+  if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
+      std::abs(got.b - want.b) <= tolerance)
+    return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "got (" << int(got.r) << ", " << int(got.g) << ", " << int(got.b)
+                                     << "), want (" << int(want.r) << ", " << int(want.g) << ", "
+                                     << int(want.b) << ")";
+}
+
+TEST(StageWindow, TheStageDrawsThroughThePalette) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
+  support::OwnGLWindow window(STAGE_FIXTURE_TREE, W, H);
+  ASSERT_TRUE(window.opened()) << "no window with GL 3.3 core";
+  auto& p = window.host();
+  auto& g = p.graphics();
+  resetShell();
+  ASSERT_EQ(makeFonts(p.assets()), "");
+  game.graphics = std::make_unique<GraphicsPipeline>(g, p.assets(), W, H, game.s);
+  game.graphics->resize(W, H, game.s);
+  loadStageWorlds();
+  ASSERT_TRUE(game.worlds[1].palette);
+
+  auto made = GameScreen::create(*StageAddress::parse("1-1-1"), nullptr);
+  ASSERT_TRUE(made.screen) << made.error->text();
+  auto s = made.screen;
+  game.setScreen(s, "nothing");
+  for (int i = 0; i < 8; ++i)
+    game.update(DT);
+  game.draw();
+  const Pixels px = g.readPixels({0, 0, W, H});
+  std::filesystem::create_directories(QUORVATH_BINARY_DIR "/screenshots");
+  EXPECT_EQ(g.saveScreenshot(QUORVATH_BINARY_DIR "/screenshots/stage_1-1-1.png"), "");
+
+  const Image& palette = *game.worlds[1].palette;
+  const int S = int(s->drawScale());
+  // The right-hand margin, in the middle of a virtual pixel.
+  EXPECT_TRUE(near(px.at(W - 3 * S + S / 2, H - 3 * S + S / 2), paletteColour(palette, 30)));
+
+  // A floor cell with nothing on it: its tile's texels, each through the palette.
+  auto tiles = Image::load(p.assets(), "assets/worlds/tiles/terrain.png");
+  ASSERT_TRUE(tiles.ok()) << tiles.error;
+  const int cx = 5, cy = 4;
+  const double ox = (cx * 16 + std::floor(s->board().cam.x)) * S,
+               oy = (cy * 16 + std::floor(s->board().cam.y)) * S;
+  int checked = 0;
+  for (int ty = 2; ty < 16; ty += 5)
+    for (int tx = 2; tx < 16; tx += 5) {
+      const Rgba8 texel = tiles.value->pixel(tx, ty); // tile 1 is the sheet's first
+      if (texel.a < 255) continue;
+      const int wx = int(ox) + tx * S + S / 2, wy = int(oy) + ty * S + S / 2;
+      ASSERT_TRUE(wx >= 0 && wy >= 0 && wx < W && wy < H);
+      EXPECT_TRUE(near(px.at(wx, wy), paletteColour(palette, texel.r))) << "texel " << tx << ", " << ty;
+      ++checked;
+    }
+  EXPECT_GT(checked, 4);
+
+  game.screen.reset();
+  game.graphics.reset();
+  Fonts = {};
+  resetShell();
+}
+
+} // namespace
