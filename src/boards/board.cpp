@@ -148,17 +148,26 @@ void Board::update(double dt) {
   }
   cursor_.reset();
 
-  layerobjs_.clear();
+  // The lists and the sort's scratch are kept from pass to pass, so a
+  // steady frame allocates nothing.
+  std::erase_if(layerobjs_,
+                [this](const auto& entry) { return entry.first <= 1 || !layers_.count(entry.first); });
   for (const auto& [layer, list] : layers_) {
     if (layer <= 1) continue;
-    std::vector<PieceId> sorted = list;
-    // Stable, so equal depths keep board order and a clone draws alike.
-    std::stable_sort(sorted.begin(), sorted.end(), [this](PieceId a, PieceId b) {
-      const Piece& pa = piece(a);
-      const Piece& pb = piece(b);
-      return pa.y + pa.layerOffset < pb.y + pb.layerOffset;
+    depthScratch_.clear();
+    for (size_t i = 0; i < list.size(); ++i) {
+      const Piece& p = piece(list[i]);
+      const double depth = p.y + p.layerOffset;
+      depthScratch_.push_back({std::isnan(depth) ? HUGE_VAL : depth, i, list[i]});
+    }
+    // Equal depths keep board order, so a clone draws alike.
+    std::sort(depthScratch_.begin(), depthScratch_.end(), [](const DepthKey& a, const DepthKey& b) {
+      return a.depth < b.depth || (a.depth == b.depth && a.order < b.order);
     });
-    layerobjs_.emplace(layer, std::move(sorted));
+    std::vector<PieceId>& sorted = layerobjs_[layer];
+    sorted.resize(depthScratch_.size());
+    for (size_t i = 0; i < depthScratch_.size(); ++i)
+      sorted[i] = depthScratch_[i].id;
   }
 }
 

@@ -93,6 +93,13 @@ protected:
   std::vector<PieceId> objects_;
   std::map<int, std::vector<PieceId>> layers_;
   std::map<int, std::vector<PieceId>> layerobjs_;
+  // The depth sort's scratch: a piece's depth and its place in board order.
+  struct DepthKey {
+    double depth;
+    size_t order;
+    PieceId id;
+  };
+  std::vector<DepthKey> depthScratch_;
   double drawScale_ = 1;
 };
 
