@@ -4,11 +4,14 @@
 #include <cassert>
 #include <typeinfo>
 
-// The children as a pass begins, in storage handed from pass to pass, so a
-// steady frame's passes allocate nothing.
+// The children as a frame's update or draw pass begins, in storage handed
+// from pass to pass, so a steady frame allocates nothing.
 class Element::Snapshot {
 public:
   explicit Snapshot(const Element& of) {
+    // Most elements have no children: nothing to hold.
+    if (of.elements.empty()) return;
+    pooled_ = true;
     auto& spare = spares();
     if (!spare.empty()) {
       list_ = std::move(spare.back());
@@ -17,6 +20,7 @@ public:
     list_.assign(of.elements.begin(), of.elements.end());
   }
   ~Snapshot() {
+    if (!pooled_) return;
     list_.clear();
     spares().push_back(std::move(list_));
   }
@@ -31,6 +35,7 @@ private:
     return lists;
   }
   std::vector<std::shared_ptr<Element>> list_;
+  bool pooled_ = false;
 };
 
 Element::Element(const Fields& f) : x(f.x), y(f.y), w(f.w), h(f.h), relX(f.relX), relY(f.relY) {}
@@ -61,14 +66,14 @@ void Element::setPos(double nx, double ny) {
   relY = ny;
   x = parent ? parent->x + nx : nx;
   y = parent ? parent->y + ny : ny;
-  for (auto& c : Snapshot(*this))
+  for (auto& c : snapshot())
     if (stillChild(*c)) c->onParentPosChange();
 }
 
 void Element::setVisible(bool v) {
   relVisible = v;
   visible = parent ? v && parent->visible : v;
-  for (auto& c : Snapshot(*this))
+  for (auto& c : snapshot())
     if (stillChild(*c)) c->onParentVisibleChange();
 }
 
@@ -81,7 +86,7 @@ void Element::setTint(const ColorChange& c) {
   } else {
     tint = relTint;
   }
-  for (auto& e : Snapshot(*this))
+  for (auto& e : snapshot())
     if (stillChild(*e)) e->onParentTintChange();
 }
 
@@ -99,7 +104,7 @@ void Element::baseResize(double nw, double nh) {
 
 void Element::setScale(int ns) {
   s = ns;
-  for (auto& c : Snapshot(*this))
+  for (auto& c : snapshot())
     if (stillChild(*c)) c->setScale(ns);
 }
 

@@ -90,6 +90,7 @@ public:
 protected:
   // The children as they are now, held strongly, so a walk survives children
   // being added or removed under it. Removed ones are skipped by `stillChild`.
+  std::vector<std::shared_ptr<Element>> snapshot() const { return elements; }
   class Snapshot;
   bool stillChild(const Element& e) const { return e.parent == this; }
   void updateChildren(double dt);
