@@ -1,6 +1,8 @@
 #include "stage_fixture.h"
 
 #include "agents/character.h"
+#include "agents/emitter.h"
+#include "agents/particle.h"
 #include "data.h"
 #include "game.h"
 #include "options.h"
@@ -383,6 +385,39 @@ TEST_F(StageTest, TheHeroCrumblesOrMeltsOrWithoutEmittersStaysDrawn) {
   s->onDeath(std::nullopt);
   EXPECT_FALSE(s->board().piece(s->character()).emitter);
   EXPECT_EQ(driver->controlled().state, StateName::idle);
+}
+
+// Through the game's own emitters: the dead hero's sprite is gone and its
+// pixels stand in for it, rising as dust or, in acid, the waiting ones
+// sinking to the cell's middle line.
+TEST_F(StageTest, ADeadHeroIsDrawnAsItsParticles) {
+  for (auto mode : {std::optional<DeathMode>{}, std::optional<DeathMode>{DeathMode::acid}}) {
+    SCOPED_TRACE(mode ? "acid" : "dust");
+    auto s = start("1-1-1");
+    ASSERT_TRUE(s);
+    const auto* hero = dynamic_cast<const Character*>(&s->board().piece(s->character()));
+    ASSERT_TRUE(hero);
+    s->onDeath(mode);
+    const auto& fed = static_cast<const ParticleEmitter&>(*hero->emitter).particles;
+    ASSERT_GT(fed.size(), 40u);
+    const double firstY = fed.front().y, startY = fed.back().y;
+    driver->frames(8);
+    driver->graphics->forget();
+    driver->frame();
+    size_t pixels = 0;
+    for (const auto& d : driver->graphics->draws()) {
+      if (d.texture == particleImage().get()) ++pixels;
+      EXPECT_NE(d.texture, hero->image.get());
+      EXPECT_NE(d.texture, hero->idleImage.get());
+    }
+    EXPECT_EQ(pixels, fed.size());
+    if (!mode) {
+      EXPECT_LT(fed.front().y, firstY); // the top row has set off upwards
+    } else {
+      EXPECT_GE(fed.back().y, startY); // still waiting, sinking
+      EXPECT_LE(fed.back().y, std::max(8.0, startY));
+    }
+  }
 }
 
 TEST_F(StageTest, ReturnAfterADeathRetriesAtOnceAndOnlyOnce) {
