@@ -106,8 +106,6 @@ bool GameScreen::recorded(const StageAddress& a) {
   return n && !n->isFalse();
 }
 
-int GameScreen::boardScale() const { return game.s + boardScaleOffset; }
-
 double GameScreen::drawScale() const { return camera.getS(CameraView::ofGame(boardScaleOffset)); }
 
 StateName GameScreen::heroState() const {
@@ -224,7 +222,7 @@ void GameScreen::guiReply(Reply reply) {
     break;
   case Reply::Giveup:
     SFX.play("exitlevel");
-    giveUp(false);
+    giveUp();
     break;
   case Reply::Victory:
     leave();
@@ -234,17 +232,19 @@ void GameScreen::guiReply(Reply reply) {
   }
 }
 
-void GameScreen::giveUp(bool) {
-  const std::string transition = address.floor.isSpecial() ? "glitch" : "";
+std::shared_ptr<FloorScreen> GameScreen::floorScreen() const {
   auto world = game.worlds.find(address.world);
-  if (world != game.worlds.end()) {
-    auto floor = world->second.floors.find(address.floor);
-    if (floor != world->second.floors.end() && floor->second) {
-      game.setScreen(floor->second, transition);
-      return;
-    }
-  }
-  game.setScreen(StartScreen::make(), transition);
+  if (world == game.worlds.end()) return nullptr;
+  auto floor = world->second.floors.find(address.floor);
+  return floor == world->second.floors.end() ? nullptr : floor->second;
+}
+
+void GameScreen::giveUp() {
+  const std::string transition = address.floor.isSpecial() ? "glitch" : "";
+  if (auto floor = floorScreen())
+    game.setScreen(floor, transition);
+  else
+    game.setScreen(StartScreen::make(), transition);
 }
 
 // ---- Endings ----
@@ -294,16 +294,11 @@ void GameScreen::win() {
 }
 
 void GameScreen::leave(bool) {
-  auto world = game.worlds.find(address.world);
-  if (world != game.worlds.end()) {
-    auto floor = world->second.floors.find(address.floor);
-    if (floor != world->second.floors.end() && floor->second) {
-      auto held = floor->second;
-      held->onStageCompleted(address.stage, false);
-      held->checkCompletion();
-      game.setScreen(held);
-      return;
-    }
+  if (auto floor = floorScreen()) {
+    floor->onStageCompleted(address.stage, false);
+    floor->checkCompletion();
+    game.setScreen(floor);
+    return;
   }
   // No floor map yet: the floor's next stage, or the title after its last.
   StageAddress next = address;
@@ -323,7 +318,7 @@ void GameScreen::retry() {
   options->boardScaleOffset = boardScaleOffset;
   auto next = getNextScreen(options);
   if (!next) {
-    giveUp(true);
+    giveUp();
     return;
   }
   game.setScreen(next->first, next->second);

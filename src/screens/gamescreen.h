@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+class FloorScreen;
 struct TimerRecord;
 
 // How the stage ended, as the screen keeps it.
@@ -80,9 +81,8 @@ public:
   // Whether the save data has the stage as won.
   static bool recorded(const StageAddress& address);
 
-  // The board scale: the window scale plus the zoom offset.
-  int boardScale() const;
-  // The camera's scale: k times the board scale.
+  // The camera's scale: k times the board scale (the window scale plus the
+  // zoom offset).
   double drawScale() const;
 
   // Moves, keys and replies.
@@ -145,7 +145,9 @@ public:
 
 private:
   void pollHeldDirections();
-  void giveUp(bool silent);
+  // Back to the floor screen, or the title card while there is none.
+  void giveUp();
+  std::shared_ptr<FloorScreen> floorScreen() const;
   void fireStageTimer(const std::string& name);
   void silenceMusic();
   DarknessView lightView() const;

@@ -572,6 +572,17 @@ TEST_F(StageTest, ARetryKeepsTheOptionsDropsTheListAndCarriesTheZoom) {
   EXPECT_EQ(next->boardScaleOffset, -2);
 }
 
+TEST_F(StageTest, ARetryThatCannotBuildGivesUpSilently) {
+  auto s = start("1-1-1");
+  ASSERT_TRUE(s);
+  s->address = *StageAddress::parse("1-4-1"); // a stage with no start tile
+  driver->played();
+  s->retry();
+  ASSERT_TRUE(driver->settle());
+  EXPECT_EQ(driver->where(), "start");
+  EXPECT_TRUE(driver->played().empty());
+}
+
 TEST_F(StageTest, ACheckpointRestoresThroughItsSeam) {
   withSeams();
   auto s = start("1-1-1");
