@@ -26,6 +26,7 @@ public:
   void win() override {}
   void setStopControls(bool) override {}
   void startTimer(const std::string&, double, const Continuation&) override {}
+  int lifeLeft() const override { return 3; }
 
   Random& source() const { return *random_; }
 

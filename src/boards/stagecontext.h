@@ -54,4 +54,6 @@ public:
   // Runs `then` against this stage's board after `seconds`; a timer of the
   // same name replaces the pending one.
   virtual void startTimer(const std::string& name, double seconds, const Continuation& then) = 0;
+  // The lives the stage has left; 0 once a death has used the last.
+  virtual int lifeLeft() const = 0;
 };

@@ -127,6 +127,7 @@ public:
   bool hasKey() const override { return keyCollected; }
   void setStopControls(bool on) override { stopControls = on; }
   std::shared_ptr<GameGui> gui() override { return hud; }
+  int lifeLeft() const override { return life; }
   void startTimer(const std::string& name, double seconds, const Continuation& then) override;
 
   // The HUD's host.

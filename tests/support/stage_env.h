@@ -48,6 +48,8 @@ struct RecStage : NullStage {
   std::deque<double> randoms;
   std::function<void()> probe;
   int randomsTaken = 0;
+  // What lifeLeft() answers.
+  int lives = 3;
 
   void cameraFollow(PieceId id) override;
   void cameraLookAt(double x, double y) override;
@@ -55,6 +57,7 @@ struct RecStage : NullStage {
   void onDeath(std::optional<DeathMode> mode) override;
   void onMovementDone() override { log->push_back("stage move done"); }
   double random() override;
+  int lifeLeft() const override { return lives; }
 };
 
 // A piece with the hooks a test gives it; every hook logs its call.
