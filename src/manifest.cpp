@@ -125,6 +125,21 @@ const std::vector<Entry>& entries() {
       {.path = "assets/sprites/eyes.png", .kind = Sheet, .w = 16, .h = 16, .cols = 20, .rows = 1},
       {.path = "assets/sprites/candles.png", .kind = Image, .w = 16, .h = 16},
 
+      // The exits: the doors close on frame 1 and stand open on 4; the lock's
+      // first frame lies in its top-left 12 by 12; the arrows point down (row
+      // 1) and up (row 2).
+      {.path = "assets/sprites/door.png", .kind = Sheet, .w = 16, .h = 16, .cols = 4, .rows = 1},
+      {.path = "assets/sprites/doorfancy.png", .kind = Sheet, .w = 16, .h = 16, .cols = 4, .rows = 1},
+      {.path = "assets/sprites/door_lock.png", .kind = Sheet, .w = 16, .h = 12, .cols = 4, .rows = 1},
+      {.path = "assets/sprites/goal.png", .kind = Sheet, .w = 16, .h = 16, .cols = 6, .rows = 2},
+      // Pickups and their shadows, a row per shape 1 to 7; the flag's raise;
+      // the acid pool and the skull rising out of it.
+      {.path = "assets/sprites/gem.png", .kind = Sheet, .w = 16, .h = 16, .cols = 4, .rows = 7},
+      {.path = "assets/sprites/gem_shadows.png", .kind = Sheet, .w = 16, .h = 16, .cols = 4, .rows = 7},
+      {.path = "assets/sprites/flag.png", .kind = Sheet, .w = 20, .h = 20, .cols = 8, .rows = 1},
+      {.path = "assets/sprites/acid.png", .kind = Image, .w = 16, .h = 16},
+      {.path = "assets/sprites/skull.png", .kind = Sheet, .w = 16, .h = 32, .cols = 6, .rows = 1},
+
       // The stage HUD: the life gem and its digits (the seventh digit marks a
       // stage without the curse), the side bar's buttons (idle, pressed), the
       // phone d-pad (idle, up, left, down, right) and the victory sign's wave.

@@ -2,8 +2,12 @@
 #include "boards/makers.h"
 
 #include "agents/character.h"
+#include "agents/collectable.h"
 #include "agents/decoration.h"
+#include "agents/door.h"
 #include "agents/flux.h"
+#include "agents/goal.h"
+#include "agents/passage.h"
 #include "boards/board.h"
 #include "wall.h"
 
@@ -16,6 +20,11 @@ Made makeWall(const MakeArgs& a) {
 Makers buildGameMakers() {
   Makers m;
   m[Slot::hero] = makeHero;
+  m[Slot::exit] = makeExit;
+  m[Slot::exitDoor] = makeExitDoor;
+  m[Slot::exitArrow] = makeExitArrow;
+  m[Slot::lockExit] = makeLockExit;
+  m[Slot::pickup] = makePickup;
   m[Slot::wall] = makeWall;
   m[Slot::emitter] = makeDecoration;
   m.flux = std::make_shared<GameFluxMaker>();

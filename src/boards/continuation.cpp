@@ -40,6 +40,8 @@ void ReportDeath::dump(Dump& d) const { d.field("mode", deathModeText(mode)); }
 
 void StageMoveDone::run(Board& board) const { board.stage().onMovementDone(); }
 
+void Win::run(Board& board) const { board.stage().win(); }
+
 void PieceMovementDone::run(Board& board) const {
   Piece& p = board.piece(piece);
   if (p.has(Hook::OnMovementDone)) p.onMovementDone();
@@ -83,6 +85,7 @@ const char* altName(const Continuation::Alt& alt) {
     const char* operator()(const StageMoveDone&) const { return "StageMoveDone"; }
     const char* operator()(const PieceMovementDone&) const { return "PieceMovementDone"; }
     const char* operator()(const ResumeConversation&) const { return "ResumeConversation"; }
+    const char* operator()(const Win&) const { return "Win"; }
   };
   return std::visit(Names{}, alt);
 }

@@ -104,9 +104,16 @@ struct ResumeConversation {
   void refs(std::vector<PieceId>&) const {}
 };
 
+// The stage is won: the end of the exit sequence's vanish.
+struct Win {
+  void run(Board& board) const;
+  void dump(Dump&) const {}
+  void refs(std::vector<PieceId>&) const {}
+};
+
 struct Continuation {
   using Alt = std::variant<Nothing, Seq, SetBareState, Remove, ReportDeath, PieceEvent, StageMoveDone,
-                           PieceMovementDone, ResumeConversation>;
+                           PieceMovementDone, ResumeConversation, Win>;
   Alt alt;
 
   Continuation() = default;

@@ -176,9 +176,13 @@ public:
   // The kind's optional hooks.
   virtual Hooks hooks() const { return {}; }
   bool has(Hook h) const { return hooks().has(h); }
+  // After this piece's step answered true, a mover's arrival steps no
+  // further piece of the cell (the acid pool).
+  virtual bool onStepBlock() const { return false; }
 
   // `mover` is about to move onto this piece's cell. Started: this piece has
-  // installed the mover's state and sees that `onDone` runs at its end.
+  // installed the mover's state and sees that `onDone` runs at its end, or,
+  // for a move that is not counted (the exit door's), that it never runs.
   // Called by the stage loop (first piece of a free target cell that has it,
   // final), the monster move (answer ignored) and the belt.
   MoveOutcome enter(Board& board, PieceId mover, Continuation onDone);

@@ -18,6 +18,7 @@ namespace {
 struct Row {
   Slot slot;
   std::function<void(MakeArgs&)> fill;
+  bool makesPiece = true;
 };
 
 const WallNeighbourhood& openAbove() {
@@ -38,6 +39,11 @@ const std::vector<Row>& rows() {
        }},
       {Slot::wall, [](MakeArgs& a) { a.neighbourhood = &openAbove(); }},
       {Slot::emitter, [](MakeArgs& a) { a.name = "torch"; }},
+      {Slot::exit, [](MakeArgs&) {}},
+      {Slot::exitDoor, [](MakeArgs& a) { a.number = 4; }},
+      {Slot::exitArrow, [](MakeArgs& a) { a.dir = Dir::up; }},
+      {Slot::lockExit, [](MakeArgs&) {}, false},
+      {Slot::pickup, [](MakeArgs& a) { a.number = 3; }},
   };
   return table;
 }
@@ -62,6 +68,10 @@ TEST(MakersClone, EveryKindsCopyOwnsItsOwnObjects) {
     MakeArgs args{*env.board, 2, 2};
     row->fill(args);
     auto made = maker(args);
+    if (!row->makesPiece) {
+      EXPECT_EQ(made, Made{Declined{}});
+      continue;
+    }
     ASSERT_TRUE(std::holds_alternative<PieceId>(made)) << "the slot made no piece";
     Piece& original = env.board->piece(std::get<PieceId>(made));
     // What every piece may carry: particles, and a state with a completion.
