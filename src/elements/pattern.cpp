@@ -3,21 +3,13 @@
 #include "elements/drawing.h"
 #include "game.h"
 
+#include <algorithm>
 #include <cmath>
 
-const char* const Pattern::SHADER_SOURCE = R"(
-uniform float T;
-vec4 effect(vec4 color, sampler2D tex, vec2 uv, vec2 pixel) {
-  return texture(tex, vec2(fract(uv.x + T), fract(uv.y))) * color;
-}
-)";
-
-Pattern::Pattern(const std::string& path, double sp)
-    : image(elements::loadImage(path, platform::gfx::Wrap::Repeat)), speed(sp) {
+Pattern::Pattern(const std::string& path, double sp) : image(elements::loadImage(path)), speed(sp) {
   w = image->width();
   h = image->height();
   s = game.s;
-  shader = elements::gfx().newShaderFromSource("pattern", SHADER_SOURCE).value;
   calcQuad();
 }
 
@@ -43,14 +35,23 @@ void Pattern::baseUpdate(double dt) {
 void Pattern::baseDraw() {
   if (!visible) return;
   auto& g = elements::gfx();
-  if (shader) {
-    g.setShader(shader);
-    // Patterns may share a program, so the shift goes out with each draw.
-    shader->send("T", float(T));
-  }
   g.setColor(elements::opaque(tint));
-  g.draw(*image, quad, float(x), float(y), 0, float(s), float(s));
-  g.setShader();
+  // Tiles of the image laid from the shift on: each column band starts at
+  // the image column the scrolled repeat shows there, each row band at row
+  // 0. The image is clamped, so it shares an atlas page with the others.
+  const float iw = float(image->width()), ih = float(image->height());
+  const float shift = float(std::lround(T * iw) % std::max(1, image->width()));
+  const float sc = float(s);
+  for (float cy = 0; cy < quad.h;) {
+    const float th = std::min(ih, quad.h - cy);
+    for (float cx = 0, u = shift; cx < quad.w;) {
+      const float tw = std::min(iw - u, quad.w - cx);
+      g.draw(*image, platform::gfx::Quad{u, 0, tw, th}, float(x) + cx * sc, float(y) + cy * sc, 0, sc, sc);
+      cx += tw;
+      u = 0;
+    }
+    cy += th;
+  }
 }
 
 void Pattern::copyStateFrom(const Element& other) {

@@ -1,5 +1,6 @@
 // An image repeated over an area and scrolled left in whole texels. Unlike
-// other elements its w and h are texels.
+// other elements its w and h are texels. It is drawn as tiles cut from the
+// image, so it needs no shader of its own and batches with other images.
 #pragma once
 
 #include "element.h"
@@ -14,10 +15,9 @@ public:
 
   std::shared_ptr<const platform::gfx::Image> image;
   double t = 0;
-  double speed; // texels a second; 0 stands still
-  std::shared_ptr<platform::gfx::Shader> shader;
-  platform::gfx::Quad quad;
-  double T = 0; // the shift, a fraction of the image's width
+  double speed;             // texels a second; 0 stands still
+  platform::gfx::Quad quad; // the area covered, in texels
+  double T = 0;             // the shift, a fraction of the image's width
 
   void calcQuad();
   void baseResize(double w, double h) override;
@@ -25,6 +25,4 @@ public:
   void baseUpdate(double dt) override;
   void baseDraw() override;
   void copyStateFrom(const Element& other) override;
-
-  static const char* const SHADER_SOURCE;
 };

@@ -347,26 +347,80 @@ TEST_F(WidgetTest, PatternShiftsOneTexelEveryFifthOfASecond) {
   EXPECT_DOUBLE_EQ(p->t, 100);
 }
 
-TEST_F(WidgetTest, PatternDrawsItsQuadUnsnappedWithTheShiftSentFirst) {
-  auto p = std::make_shared<Pattern>("assets/sprites/stripe.png", 5);
-  p->resize(30, 5);
-  p->setPos(3, 5);
-  p->setTint(Color{0.5, 0.5, 0.5, 0.25});
-  p->T = 0.25;
-  p->draw();
-  ASSERT_EQ(gfx->draws().size(), 1u);
-  const auto& d = gfx->draws()[0];
-  EXPECT_EQ(d.bounds(), (Bounds{3, 5, 3 + 30 * 4, 5 + 5 * 4}));
-  EXPECT_EQ(*d.quad, (platform::gfx::Quad{0, 0, 30, 5}));
-  EXPECT_EQ(d.color, drawn(0.5, 0.5, 0.5, 1));
-  EXPECT_EQ(d.state.shader, p->shader.get());
-  auto* shader = dynamic_cast<platform::headless::RecordingShader*>(p->shader.get());
-  ASSERT_NE(shader, nullptr);
-  EXPECT_TRUE(shader->hasUniform("T"));
-  ASSERT_FALSE(shader->sent().empty());
-  EXPECT_EQ(shader->sent().back().uniform, "T");
-  EXPECT_EQ(std::get<float>(shader->sent().back().value), 0.25f);
-  EXPECT_EQ(gfx->shader(), nullptr); // cleared after
+// The stripe is 100 by 2 texels; drawn at scale 4 from (3, 5). Each tile is
+// a quad of the image at its place in the area, so the scroll needs no
+// shader.
+TEST_F(WidgetTest, PatternTilesItsAreaFromTheShiftedColumn) {
+  struct Tile {
+    platform::gfx::Quad quad;
+    float x, y; // in texels of the area
+  };
+  struct Case {
+    const char* what;
+    double w, h, T;
+    std::vector<Tile> tiles;
+  };
+  const Case cases[] = {
+      {"unshifted, narrower", 30, 2, 0, {{{0, 0, 30, 2}, 0, 0}}},
+      {"shift within the first copy", 30, 2, 0.25, {{{25, 0, 30, 2}, 0, 0}}},
+      {"shift across the seam", 30, 2, 0.9, {{{90, 0, 10, 2}, 0, 0}, {{0, 0, 20, 2}, 10, 0}}},
+      {"wider and taller than the image",
+       250,
+       5,
+       0.5,
+       {{{50, 0, 50, 2}, 0, 0},
+        {{0, 0, 100, 2}, 50, 0},
+        {{0, 0, 100, 2}, 150, 0},
+        {{50, 0, 50, 2}, 0, 2},
+        {{0, 0, 100, 2}, 50, 2},
+        {{0, 0, 100, 2}, 150, 2},
+        {{50, 0, 50, 1}, 0, 4},
+        {{0, 0, 100, 1}, 50, 4},
+        {{0, 0, 100, 1}, 150, 4}}},
+  };
+  for (const auto& c : cases) {
+    gfx->forget();
+    auto p = std::make_shared<Pattern>("assets/sprites/stripe.png", 5);
+    p->resize(c.w, c.h);
+    p->setPos(3, 5);
+    p->setTint(Color{0.5, 0.5, 0.5, 0.25});
+    p->T = c.T;
+    p->draw();
+    const auto& draws = gfx->draws();
+    ASSERT_EQ(draws.size(), c.tiles.size()) << c.what;
+    for (size_t i = 0; i < draws.size(); ++i) {
+      const auto& d = draws[i];
+      const Tile& t = c.tiles[i];
+      EXPECT_EQ(*d.quad, t.quad) << c.what << ", tile " << i;
+      const float x0 = 3 + t.x * 4, y0 = 5 + t.y * 4;
+      EXPECT_EQ(d.bounds(), (Bounds{x0, y0, x0 + t.quad.w * 4, y0 + t.quad.h * 4}))
+          << c.what << ", tile " << i;
+      EXPECT_EQ(d.color, drawn(0.5, 0.5, 0.5, 1)) << c.what;
+      EXPECT_EQ(d.state.shader, nullptr) << c.what;
+    }
+  }
+}
+
+// Scrolling patterns between images of other files still reach the back end
+// as one draw call: they share the images' atlas page and send no uniform.
+TEST_F(WidgetTest, PatternsAndImagesInterleavedDrawInOneBatch) {
+  auto root = std::make_shared<Element>();
+  for (int i = 0; i < 5; ++i) {
+    auto p = std::make_shared<Pattern>("assets/sprites/stripe.png", 5);
+    p->resize(250, 3);
+    root->add(p);
+    root->add(std::make_shared<Image>("assets/sprites/grey85.png"));
+    auto other = std::make_shared<Pattern>("assets/sprites/panel.png", 7);
+    root->add(other);
+  }
+  root->setScale(4);
+  for (int frame = 0; frame < 3; ++frame) {
+    gfx->forget();
+    root->update(0.3);
+    root->draw();
+    gfx->endFrame();
+    EXPECT_EQ(gfx->lastFrameStats().drawCalls, 1) << "frame " << frame;
+  }
 }
 
 TEST_F(WidgetTest, PatternWithoutSpeedStandsStill) {

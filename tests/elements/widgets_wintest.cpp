@@ -1,4 +1,5 @@
 // A composed tree drawn by the GL back end at scale 4 and read back.
+#include "elements/drawing.h"
 #include "elements/image.h"
 #include "elements/label.h"
 #include "elements/menu.h"
@@ -150,6 +151,60 @@ TEST_F(WidgetWindow, ComposedTreeLandsOnThePixelGrid) {
 
   // Flipped, the mark of frame 3 moves to texel (13, 2).
   EXPECT_EQ(markOf(px), 2 * 16 + 13);
+  host->frame();
+}
+
+// The tiled pattern against the repeat it replaces: the image on a repeating
+// texture, scrolled by a shader, over the same area. Every pixel matches.
+// (Off the grid, a pixel centre exactly on a texel edge is a tie either
+// picture breaks by rounding, so the cases keep off those.)
+TEST_F(WidgetWindow, PatternTilesMatchAScrolledRepeatingTexture) {
+  const char* const scrolled = R"(
+uniform float T;
+vec4 effect(vec4 color, sampler2D tex, vec2 uv, vec2 pixel) {
+  return texture(tex, vec2(fract(uv.x + T), fract(uv.y))) * color;
+}
+)";
+  auto repeating = elements::loadImage("assets/sprites/stripe.png", platform::gfx::Wrap::Repeat);
+  auto shader = g().newShaderFromSource("scrolled repeat", scrolled).value;
+  ASSERT_TRUE(shader);
+  struct Case {
+    const char* what;
+    double w, h;
+    int updates; // of 0.05 s at 5 texels a second
+    double x, y;
+  };
+  const Case cases[] = {
+      {"as loaded", 100, 2, 0, 0, 0},
+      {"shifted by 3", 100, 2, 12, 8, 4},
+      {"narrower, across the seam", 30, 2, 390, 0, 0},
+      {"wider and taller", 250, 7, 200, 2, 6},
+      {"off the pixel grid", 130, 3, 37, 1.25, 2.25},
+  };
+  for (const auto& c : cases) {
+    auto p = std::make_shared<Pattern>("assets/sprites/stripe.png", 5);
+    p->setScale(2);
+    p->resize(c.w, c.h);
+    p->setPos(c.x, c.y);
+    p->setTint({0.75, 1, 0.5, 1});
+    for (int i = 0; i < c.updates; ++i)
+      p->update(0.05);
+    g().clear({0, 0, 0, 255});
+    p->draw();
+    const auto tiled = g().readPixels({0, 0, 640, 576});
+
+    g().clear({0, 0, 0, 255});
+    g().setShader(shader);
+    shader->send("T", float(p->T));
+    g().setColor(0.75f * 255, 255, 0.5f * 255, 255);
+    g().draw(*repeating, platform::gfx::Quad{0, 0, float(c.w), float(c.h)}, float(c.x), float(c.y), 0, 2, 2);
+    g().setShader();
+    const auto reference = g().readPixels({0, 0, 640, 576});
+    size_t differing = 0;
+    for (size_t i = 0; i < tiled.data.size(); ++i)
+      differing += tiled.data[i] != reference.data[i];
+    EXPECT_EQ(differing, 0u) << c.what;
+  }
   host->frame();
 }
 
