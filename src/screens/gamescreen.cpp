@@ -125,16 +125,15 @@ void GameScreen::baseUpdate(double dt) {
   auto self = std::static_pointer_cast<GameScreen>(shared_from_this());
   updateChildren(dt);
 
-  const bool gateOpen = heroState() == StateName::idle && hud->stateName() == "idle" &&
-                        !(extras.tutorial && extras.tutorial->started(*this)) &&
-                        !(extras.input && extras.input->replayDelayPending(*this));
-  if (gateOpen) {
+  if (inputOpen()) {
     if (extras.input) {
       extras.input->advanceLongPress(*this, dt);
       if (extras.input->takeReplayedMove(*this)) return;
     }
     pollHeldDirections();
     if (extras.input) extras.input->pan(*this, dt);
+  } else {
+    dropDeadMovers();
   }
 
   if (extras.input) extras.input->clampPan(*this);
@@ -142,12 +141,18 @@ void GameScreen::baseUpdate(double dt) {
   stageBoard->setCam(camera.x, camera.y, camera.k);
   stageBoard->update(dt);
   if (darkness) darkness->update(dt, *this);
+  dropRestingMovers();
   if (extras.input) extras.input->advanceReplayDelay(*this, dt);
   if (bossfight && !bossStarted) {
     bossStarted = true;
     if (extras.checkpoint) extras.checkpoint->startBossFight(*this);
   }
   if ((isGlitching || isConjuring) && extras.checkpoint) extras.checkpoint->glitch(*this, dt);
+}
+
+bool GameScreen::inputOpen() const {
+  return heroIdle() && hud->stateName() == "idle" && !(extras.tutorial && extras.tutorial->started(*this)) &&
+         !(extras.input && extras.input->replayDelayPending(*this));
 }
 
 void GameScreen::pollHeldDirections() {
@@ -166,13 +171,6 @@ void GameScreen::pollHeldDirections() {
   if (held) handleMovement(*held);
 }
 
-std::optional<MoveOutcome> GameScreen::handleMovement(Dir dir) {
-  if (stopControls || heroState() != StateName::idle) return std::nullopt;
-  Piece& hero = stageBoard->piece(controlled);
-  hero.dir = dir;
-  return MoveOutcome::Refused;
-}
-
 // ---- Keys and replies ----
 
 void GameScreen::keypressed(const std::string& key, bool isrepeat) {
@@ -185,7 +183,7 @@ void GameScreen::keypressed(const std::string& key, bool isrepeat) {
     if (r != Reply::None) guiReply(r);
     return;
   }
-  if (heroState() != StateName::idle) return;
+  if (!heroIdle()) return;
   if (key == "escape") {
     guiReply(Reply::Giveup);
   } else if (key == "backspace") {

@@ -85,8 +85,40 @@ public:
   // zoom offset).
   double drawScale() const;
 
-  // Moves, keys and replies.
+  // The monsters started in the turn under way, in starting order; none
+  // while no turn runs.
+  std::optional<std::vector<PieceId>> monstersmoving;
+  // Reactions computed and not yet handed to their monsters: the hero must
+  // not take another move before they are.
+  bool reactionsWaiting = false;
+  // Calls of handleMovement that got past the rest check, and the last one's
+  // outcome.
+  long movesAsked = 0;
+  std::optional<MoveOutcome> lastMove;
+
+  // Whether the hero may take a move: at rest, and no reactions waiting.
+  bool heroIdle() const;
+  // The input gate of the frame: the hero idle, the HUD idle, no tutorial
+  // panel started, no replay start pending.
+  bool inputOpen() const;
+
+  // Moves (screens/gamescreen/moves.cpp): none when the hero cannot move
+  // now; refused also when no piece took the move.
   std::optional<MoveOutcome> handleMovement(Dir dir) override;
+  // A move that will happen: the leave hooks of `objs` (the cell the hero
+  // leaves) unless it is in place, the record of moves, the pan forgotten.
+  void onCouldMove(Move move, const std::vector<PieceId>& objs, MoveOutcome mode = MoveOutcome::Started);
+  // The end of a counted move: life, the arrival cell, the monsters' turn.
+  void onMovementDone() override;
+  void onCollect(PieceId collectable);
+
+  // The monsters' turn (screens/gamescreen/monsterturn.cpp).
+  void monstersReact();
+  void moveMonsters(const std::vector<MonsterReaction>& reactions, int counter = 1);
+  bool turnRunning() const;
+  void endMonstersTurn();
+
+  // Keys and replies.
   void keypressed(const std::string& key, bool isrepeat) override;
   bool hasKeypressed() const override { return true; }
   bool hasTouch() const override { return true; }
@@ -138,13 +170,14 @@ public:
   // The stage's own end of a talk comes with the checkpoint and the boss.
   bool hasOnConversationDone() const override { return false; }
   void onConversationDone() override {}
-  // Life, pickups, the cell's hooks and the monsters' turn come with the
-  // move pipeline; until then a finished move changes nothing here.
-  void onMovementDone() override {}
 
   GameScreen() = default;
 
 private:
+  // The frame's two checks of a running turn: with the gate shut and the hero
+  // waiting, dead monsters leave it; after the board's update, resting ones.
+  void dropDeadMovers();
+  void dropRestingMovers();
   void pollHeldDirections();
   // Back to the floor screen, or the title card while there is none.
   void giveUp();

@@ -53,6 +53,7 @@ struct SeamRecorder : stage::TutorialSeam,
   void restoreWave(GameScreen&) override { log->push_back("restore wave"); }
   bool repliesLocked(const GameScreen&) const override { return locked; }
   void plantFlag(GameScreen&) override { log->push_back("flag"); }
+  void ending(GameScreen&) override { log->push_back("ending"); }
   std::pair<std::shared_ptr<Screen>, std::string> restore(GameScreen&) override;
 
   void check(Board&) override { log->push_back("teleporters check"); }

@@ -37,16 +37,20 @@ TEST(AboutToMove, StartsEachMonsterAtTheFirstUpdatePastItsThreshold) {
   }
 }
 
-TEST(AboutToMove, AMoveThatInstallsNothingLeavesTheMonsterWaiting) {
+TEST(AboutToMove, TheMonsterWaitsWhenItsMoveGivesItNoStateOfItsOwn) {
   StageEnv env(6, 4);
   Board& b = *env.board;
   PieceId target = env.plain("target", 2, 1);
   PieceId m = b.addObject(std::make_unique<ScriptedMonster>("m", &env.log, 1, 1, 0));
+  // A piece of type monster without the move hook is handed nothing.
+  PieceId plain = env.plain("plain", 3, 1, PieceType::monster);
   auto& mon = *b.as<ScriptedMonster>(m);
   mon.state = std::make_shared<AboutToMoveState>(mon.reaction(1, 0, target), 0, 0);
+  b.piece(plain).state = std::make_shared<AboutToMoveState>(mon.reaction(1, 0, target), 0, 0);
   b.update(1.0 / 64);
   EXPECT_EQ(env.log, (Log{"move m delay 0 attack"}));
-  EXPECT_EQ(mon.state->name, StateName::waiting);
+  EXPECT_EQ(mon.state->name, StateName::attacking);
+  EXPECT_EQ(b.piece(plain).state->name, StateName::waiting);
   std::vector<PieceId> refs;
   AboutToMoveState probe(mon.reaction(1, 0, target), 0, 0);
   probe.refs(refs);

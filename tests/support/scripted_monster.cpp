@@ -20,14 +20,20 @@ MonsterReaction ScriptedMonster::reaction(int dx, int dy, std::optional<PieceId>
 }
 
 std::optional<MonsterReaction> ScriptedMonster::doReact() {
-  log->push_back("react " + name);
+  if (log) log->push_back("react " + name);
   return script ? script(*board, *this) : std::nullopt;
 }
 
 void ScriptedMonster::doMove(const MonsterReaction& r, double delay) {
-  log->push_back("move " + name + " delay " + Dump::number(delay) + (r.attack ? " attack" : ""));
-  if (r.attack) return;
+  if (log) log->push_back("move " + name + " delay " + Dump::number(delay) + (r.attack ? " attack" : ""));
   dir = r.dir;
-  state = std::make_shared<WalkState>(*this, x + r.offsetX, y + r.offsetY, Continuation{},
-                                      WalkOptions{StateName::moving, walkTime});
+  // An attack is a while on its own cell; a step walks to the next.
+  const double dx = r.attack ? 0 : r.offsetX, dy = r.attack ? 0 : r.offsetY;
+  state =
+      std::make_shared<WalkState>(*this, x + dx, y + dy, Continuation{},
+                                  WalkOptions{r.attack ? StateName::attacking : StateName::moving, walkTime});
+}
+
+void ScriptedMonster::doAttack(PieceId target, std::optional<Continuation>) {
+  if (log) log->push_back("attack " + name + " on " + Dump::id(target));
 }

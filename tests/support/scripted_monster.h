@@ -1,6 +1,6 @@
 // A monster whose reaction a test scripts: it logs each react and move, and
-// its move walks one cell along the reaction's step (or logs the attack),
-// ending at rest as a real race's step does.
+// its move walks one cell along the reaction's step (an attack stays on its
+// cell as long), ending at rest as a real race's step does.
 #pragma once
 
 #include "agents/monsters/monster.h"
@@ -16,7 +16,7 @@ public:
   ScriptedMonster(std::string name, Log* log, int x, int y, int initiative, std::string race = "zombie");
 
   std::string name;
-  Log* log;
+  Log* log; // none: nothing is logged
   // What react answers; none answers nothing.
   std::function<std::optional<MonsterReaction>(Board&, ScriptedMonster&)> script;
   // Seconds its walk lasts.
@@ -26,6 +26,7 @@ public:
   MonsterReaction reaction(int dx, int dy, std::optional<PieceId> target = std::nullopt) const;
 
   void draw(int, int, double) override {}
+  Hooks hooks() const override { return {Hook::React, Hook::Move, Hook::OnRemoveFromBoard, Hook::Attack}; }
 
 protected:
   ScriptedMonster(const ScriptedMonster&) = default;
@@ -34,4 +35,5 @@ protected:
   }
   std::optional<MonsterReaction> doReact() override;
   void doMove(const MonsterReaction& reaction, double delay) override;
+  void doAttack(PieceId target, std::optional<Continuation> onDone) override;
 };

@@ -2,6 +2,7 @@
 
 #include "controller.h"
 #include "game.h"
+#include "lib/tmx/reader.h"
 #include "platform/audio.h"
 #include "sfx.h"
 #include "timer.h"
@@ -179,6 +180,102 @@ int StageDriver::paletteWorld() const {
   for (const auto& [world, record] : game.worlds)
     if (record.palette == pipeline->palettes.back()) return world;
   return 0;
+}
+
+namespace {
+
+const char* letterOf(Move m) {
+  switch (m) {
+  case Move::up:
+    return "w";
+  case Move::down:
+    return "s";
+  case Move::left:
+    return "a";
+  case Move::right:
+    return "d";
+  case Move::change:
+    return "tab";
+  }
+  return "";
+}
+
+std::string outcomeText(std::optional<MoveOutcome> o) {
+  if (!o) return "not taken";
+  switch (*o) {
+  case MoveOutcome::Started:
+    return "Started";
+  case MoveOutcome::InPlace:
+    return "InPlace";
+  case MoveOutcome::Refused:
+    return "Refused";
+  }
+  return "";
+}
+
+} // namespace
+
+PlayResult StageDriver::play(const MoveList& moves, const PlayOptions& options) {
+  PlayResult r;
+  auto ended = [this] { return outcome().kind != StageOutcome::Kind::none; };
+  auto ready = [&] {
+    auto s = stage();
+    return !s || ended() || s->inputOpen();
+  };
+  auto finish = [&](std::string message) {
+    r.outcome = outcome();
+    r.message = std::move(message);
+    return r;
+  };
+  for (size_t i = 0; i < moves.size(); ++i) {
+    const std::string name = "move " + std::to_string(i) + " (" + std::string(moveText(moves[i])) + ")";
+    if (!until(ready, options.limit, "the input gate before " + name))
+      return finish(name + ": the gate stayed shut");
+    auto s = stage();
+    if (!s || ended()) return finish(name + ": the stage was over");
+    PlayedMove step{i, frames_, ""};
+    if (moves[i] == Move::change) {
+      const MoveList before = s->effectiveSolution;
+      press("tab");
+      frame();
+      step.result = s->effectiveSolution != before ? "change" : "not taken";
+    } else {
+      const long asked = s->movesAsked;
+      const std::string key = letterOf(moves[i]);
+      hold(key);
+      const bool taken = bool(until([&] { return s->movesAsked > asked || ended(); }, options.limit, name));
+      release(key);
+      step.frame = frames_;
+      step.result = taken && s->movesAsked > asked ? outcomeText(s->lastMove) : "not taken";
+    }
+    r.steps.push_back(step);
+    if (options.strict && step.result == "Refused") return finish(name + " was refused");
+  }
+  if (!until(ready, options.limit, "the last move to end")) return finish("the last move did not end");
+  const long last = frames_ + long(std::ceil(options.rest / dt));
+  while (!ended() && frames_ < last)
+    frame();
+  r.outcome = outcome();
+  r.unfinished = !ended();
+  return r;
+}
+
+MoveList StageDriver::solutionOf(const StageAddress& address, bool played) {
+  const std::string file =
+      stageFile(platform::get().assets(), address.world, address.floorText(), address.stage, played);
+  MoveList out;
+  tmx::LoadResult loaded = tmx::load(tmx::AssetSource(platform::get().assets()), file);
+  if (!loaded.ok()) return out;
+  const std::optional<std::string> text = loaded.map->properties.text("solution");
+  if (!text) return out;
+  size_t at = 0;
+  while (at <= text->size()) {
+    size_t comma = text->find(',', at);
+    if (comma == std::string::npos) comma = text->size();
+    if (auto m = moveFromText(std::string_view(*text).substr(at, comma - at))) out.push_back(*m);
+    at = comma + 1;
+  }
+  return out;
 }
 
 } // namespace support

@@ -42,6 +42,34 @@ struct PalettePipeline : RenderPipeline {
   std::vector<std::shared_ptr<const platform::gfx::Image>> palettes;
 };
 
+// How a move list is played.
+struct PlayOptions {
+  // Stop at the first refused move and name it.
+  bool strict = false;
+  // Seconds a move may take to be taken and to end.
+  double limit = 10;
+  // Seconds to run on after the last move, waiting for an outcome.
+  double rest = 3;
+};
+
+// One move of a played list: its index, the frame it was taken in and its
+// result ("Started", "InPlace", "Refused", "change" or "not taken").
+struct PlayedMove {
+  size_t index = 0;
+  long frame = 0;
+  std::string result;
+};
+
+struct PlayResult {
+  StageOutcome outcome;
+  std::vector<PlayedMove> steps;
+  // No outcome within the rest after the last move.
+  bool unfinished = false;
+  // Why the list stopped early (a refused move in strict mode, a limit);
+  // empty when every move was played.
+  std::string message;
+};
+
 class StageDriver {
 public:
   static constexpr double DT = 1.0 / 64;
@@ -66,6 +94,13 @@ public:
   testing::AssertionResult until(const std::function<bool()>& pred, double limit, const std::string& what);
   // Frames until the showing transition of the current screen is over.
   testing::AssertionResult settle(double limit = 3);
+
+  // Plays a move list through the held keys ("tab" for a switch): each move
+  // waits for the input gate, holds its key until the screen takes a move
+  // and lets go; after the last it runs on until an outcome or the rest.
+  PlayResult play(const MoveList& moves, const PlayOptions& options = {});
+  // The move list the map at the address carries as its solution.
+  static MoveList solutionOf(const StageAddress& address, bool played = false);
 
   // Keys: a press is down for one frame; a hold stays down until released.
   void press(const std::string& key);

@@ -1,0 +1,42 @@
+// The stage's side of one monsters' turn on a 30 by 30 stage with twenty
+// scripted monsters: their reactions and claims, the sort by initiative,
+// the staggered starts and the end of the turn. The path search belongs to
+// the monsters and is not in it.
+#include "support/movepieces.h"
+#include "support/stagedriver.h"
+
+#include "screens/gamescreen.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void BM_MonstersTurn(benchmark::State& state) {
+  support::StageDriver driver(QUORVATH_BINARY_DIR "/tests/screens/tree");
+  const std::string error = driver.load(*StageAddress::parse("3-1-11"), nullptr, moves::makers());
+  if (!error.empty() || !driver.settle()) {
+    state.SkipWithError(error.empty() ? "the stage did not show" : error.c_str());
+    return;
+  }
+  auto s = driver.stage();
+  std::vector<ScriptedMonster*> monsters = moves::monstersOf(*s->stageBoard);
+  int n = 0;
+  for (ScriptedMonster* m : monsters) {
+    m->log = nullptr;
+    const int dx = n % 2 ? 1 : 0, dy = n % 2 ? 0 : 1;
+    m->script = [dx, dy](Board&, ScriptedMonster& self) { return self.reaction(dx, dy); };
+    ++n;
+  }
+  Piece& hero = s->stageBoard->piece(s->controlled);
+  for (auto _ : state) {
+    s->monstersReact();
+    s->endMonstersTurn();
+    for (ScriptedMonster* m : monsters)
+      m->state = bareState(StateName::idle);
+    hero.state = hero.restState();
+  }
+  state.counters["monsters"] = double(monsters.size());
+}
+BENCHMARK(BM_MonstersTurn)->Unit(benchmark::kMicrosecond);
+
+} // namespace
