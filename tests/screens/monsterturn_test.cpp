@@ -45,14 +45,18 @@ protected:
   // Holds right until the hero has taken the move, then lets go; the frame
   // at which its walk ended, when it did within 2 s.
   long walkRight(GameScreen& s) {
+    walk(s, "d");
+    return frameNow();
+  }
+  // Holds the key until the hero takes the move and walks it; then lets go.
+  void walk(GameScreen& s, const std::string& key) {
     logMark = moves::log().size();
     const long asked = s.movesAsked;
-    driver->hold("d");
+    driver->hold(key);
     EXPECT_TRUE(driver->until([&] { return s.movesAsked > asked; }, 1, "the move"));
-    driver->release("d");
+    driver->release(key);
     const Piece& hero = s.stageBoard->piece(s.controlled);
     EXPECT_TRUE(driver->until([&] { return hero.state->name != StateName::moving; }, 2, "the walk's end"));
-    return frameNow();
   }
   long frameNow() const { return long(std::lround(driver->time() / driver->dt)); }
   // The frame of each "move" line the monsters log from now on, until the
@@ -249,16 +253,6 @@ protected:
     y = ms.at(0);
     z = ms.at(1);
     return s;
-  }
-  // Holds the key until the hero takes the move and walks it; then lets go.
-  void walk(GameScreen& s, const std::string& key) {
-    logMark = moves::log().size();
-    const long asked = s.movesAsked;
-    driver->hold(key);
-    EXPECT_TRUE(driver->until([&] { return s.movesAsked > asked; }, 1, "the move"));
-    driver->release(key);
-    const Piece& hero = s.stageBoard->piece(s.controlled);
-    EXPECT_TRUE(driver->until([&] { return hero.state->name != StateName::moving; }, 2, "the walk's end"));
   }
   // The chain timers pending now, by number.
   static std::vector<int> chain() {

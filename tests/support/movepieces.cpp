@@ -18,19 +18,29 @@ namespace {
 
 std::string cell(const Piece& p) { return Dump::number(p.x) + "," + Dump::number(p.y); }
 
-class ProbePiece : public Piece {
+// A piece on one cell that draws nothing and runs its state, if any.
+class CellPiece : public Piece {
 public:
-  ProbePiece(int cx, int cy, Probe k) : kind(k) {
+  CellPiece(int cx, int cy, PieceType t, int l, bool blocks = false) {
     x = cx;
     y = cy;
-    type = PieceType::button;
-    layer = 1;
+    type = t;
+    layer = l;
+    block = blocks;
   }
+  void update(double dt) override { updateState(dt); }
+  void draw(int, int, double) override {}
+
+protected:
+  CellPiece(const CellPiece&) = default;
+};
+
+class ProbePiece : public CellPiece {
+public:
+  ProbePiece(int cx, int cy, Probe k) : CellPiece(cx, cy, PieceType::button, 1), kind(k) {}
   Probe kind;
 
   std::string name() const { return "probe" + std::to_string(int(kind)) + Dump::id(id) + "@" + cell(*this); }
-  void update(double dt) override { updateState(dt); }
-  void draw(int, int, double) override {}
   Hooks hooks() const override {
     switch (kind) {
     case Probe::leave:
@@ -91,17 +101,9 @@ Made makeProbes(const MakeArgs& a) {
 }
 
 // Pushed, it slides one cell ahead with the hero behind it.
-class Pushable : public Piece {
+class Pushable : public CellPiece {
 public:
-  Pushable(int cx, int cy) {
-    x = cx;
-    y = cy;
-    type = PieceType::jar;
-    layer = 4;
-    block = true;
-  }
-  void update(double dt) override { updateState(dt); }
-  void draw(int, int, double) override {}
+  Pushable(int cx, int cy) : CellPiece(cx, cy, PieceType::jar, 4, true) {}
   Hooks hooks() const override { return {Hook::Push}; }
 
 protected:
@@ -153,16 +155,9 @@ protected:
 };
 
 // Takes the hero out downwards, and the stage is won.
-class Exit : public Piece {
+class Exit : public CellPiece {
 public:
-  Exit(int cx, int cy) {
-    x = cx;
-    y = cy;
-    type = PieceType::end;
-    layer = 1;
-  }
-  void update(double) override {}
-  void draw(int, int, double) override {}
+  Exit(int cx, int cy) : CellPiece(cx, cy, PieceType::end, 1) {}
   Hooks hooks() const override { return {Hook::TryLeave}; }
 
 protected:
@@ -177,16 +172,9 @@ protected:
 };
 
 // Stepped on, it holds the hero as a talk would; a test lets go.
-class Hold : public Piece {
+class Hold : public CellPiece {
 public:
-  Hold(int cx, int cy) {
-    x = cx;
-    y = cy;
-    type = PieceType::device;
-    layer = 1;
-  }
-  void update(double) override {}
-  void draw(int, int, double) override {}
+  Hold(int cx, int cy) : CellPiece(cx, cy, PieceType::device, 1) {}
   Hooks hooks() const override { return {Hook::Step}; }
 
 protected:
@@ -200,17 +188,9 @@ protected:
 };
 
 // Stepped on, it carries the hero one cell on: a second walk after the move.
-class Carrier : public Piece {
+class Carrier : public CellPiece {
 public:
-  Carrier(int cx, int cy, Dir d) {
-    x = cx;
-    y = cy;
-    dir = d;
-    type = PieceType::walkingfloor;
-    layer = 1;
-  }
-  void update(double) override {}
-  void draw(int, int, double) override {}
+  Carrier(int cx, int cy, Dir d) : CellPiece(cx, cy, PieceType::walkingfloor, 1) { dir = d; }
   Hooks hooks() const override { return {Hook::Step}; }
 
 protected:

@@ -26,7 +26,10 @@ public:
   MonsterReaction reaction(int dx, int dy, std::optional<PieceId> target = std::nullopt) const;
 
   void draw(int, int, double) override {}
-  Hooks hooks() const override { return {Hook::React, Hook::Move, Hook::OnRemoveFromBoard, Hook::Attack}; }
+  // The base's hooks and an attack that only logs.
+  Hooks hooks() const override {
+    return {Hook::React, Hook::Move, Hook::OnRemoveFromBoard, Hook::OnEvent, Hook::Attack};
+  }
 
 protected:
   ScriptedMonster(const ScriptedMonster&) = default;
