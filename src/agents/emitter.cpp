@@ -115,6 +115,16 @@ namespace {
 // A particle's clock runs on and it is done once the clock passes its life.
 void tick(Particle& p, double dt) { p.t += p.speed * dt; }
 void endByLife(Particle& p) { p.done = p.t > p.life; }
+// A fed pixel: the kinds place it 8 right of and below the feed's position.
+Particle fedAt(double x, double y, double c, double start, double speed) {
+  Particle p;
+  p.t = start;
+  p.speed = speed;
+  p.c = c;
+  p.x = 8 + x;
+  p.y = 8 + y;
+  return p;
+}
 void fall(Particle& p, double dt, double gravity) {
   p.x += p.sx * dt;
   p.y += p.sy * dt;
@@ -276,13 +286,8 @@ void TeleporterGlow::dumpOwn(Dump& d) const { d.field("a", a).field("offX", offX
 Dust::Dust(Board& board) { wind = board.stage().random() < 0.5 ? 10 : -10; }
 
 void Dust::addFed(Board& board, double x, double y, double c, double start) {
-  Particle p;
-  p.t = start;
-  p.speed = 60;
+  Particle p = fedAt(x, y, c, start, 60);
   p.life = 100 - 20 * board.stage().random();
-  p.c = c;
-  p.x = 8 + x;
-  p.y = 8 + y;
   p.sx = 4 * board.stage().random() - 2;
   p.sy = -5;
   particles.push_back(p);
@@ -304,12 +309,8 @@ void Dust::dumpOwn(Dump& d) const { d.field("wind", wind); }
 // --- gem ---
 
 void Gem::addFed(Board& board, double x, double y, double c, double) {
-  Particle p; // every pixel starts at once
-  p.speed = 30;
+  Particle p = fedAt(x, y, c, 0, 30); // every pixel starts at once
   p.life = 15 - 15 * board.stage().random();
-  p.c = c;
-  p.x = 8 + x;
-  p.y = 8 + y;
   p.sy = -25;
   particles.push_back(p);
 }
@@ -327,13 +328,7 @@ Vanish::Vanish(bool v, std::optional<Continuation> done) : vanishing(v), onDone(
 double Vanish::alpha() const { return blinking ? std::fmod(20 * blinkClock, 2) : 1; }
 
 void Vanish::addFed(Board&, double x, double y, double c, double start) {
-  Particle p;
-  p.t = start;
-  p.speed = 180;
-  p.c = c;
-  p.x = 8 + x;
-  p.y = 8 + y;
-  particles.push_back(p);
+  particles.push_back(fedAt(x, y, c, start, 180));
 }
 
 void Vanish::advance(Board&, Particle& p, double dt) {
@@ -368,13 +363,8 @@ void Vanish::dumpOwn(Dump& d) const {
 // --- acid ---
 
 void Acid::addFed(Board& board, double x, double y, double c, double start) {
-  Particle p;
-  p.t = start;
-  p.speed = 100;
+  Particle p = fedAt(x, y, c, start, 100);
   p.life = 100 - 40 * board.stage().random();
-  p.c = c;
-  p.x = 8 + x;
-  p.y = 8 + y;
   p.sway = 14 * board.stage().random() - 7;
   particles.push_back(p);
 }

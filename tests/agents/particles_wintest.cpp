@@ -7,9 +7,7 @@
 #include "agents/flux.h"
 #include "agents/particle.h"
 #include "game.h"
-#include "platform/files.h"
-#include "platform/gl/gl_graphics.h"
-#include "platform/gl/sdl_platform.h"
+#include "support/gl_window.h"
 #include "support/stage_env.h"
 
 #include <gtest/gtest.h>
@@ -20,23 +18,6 @@
 namespace {
 
 using platform::gfx::Rgba8;
-
-class Opener : public platform::App {
-public:
-  Opener(platform::Platform& p, int w, int h) : p_(p), w_(w), h_(h) {}
-  void onStart() override {
-    platform::WindowConfig config;
-    config.width = w_;
-    config.height = h_;
-    config.resizable = false;
-    opened = p_.openWindow(config);
-  }
-  bool opened = false;
-
-private:
-  platform::Platform& p_;
-  int w_, h_;
-};
 
 constexpr int S = 3, W = 480, H = 432;
 const Rgba8 GROUND{40, 80, 120, 255};
@@ -49,14 +30,9 @@ Rgba8 grey(double c) {
 } // namespace
 
 TEST(ParticlesWindow, DecorationsDustFluxAndABurstShowWhereTheyShould) {
-  auto host = std::make_unique<platform::gl::SdlPlatform>(platform::AssetTree(QUORVATH_SOURCE_DIR),
-                                                          platform::SaveFolder(""));
-  host->setGraphicsFactory([&] { return std::make_shared<platform::gl::GLGraphics>(host->window()); });
-  platform::set(host.get());
-  Opener opener(*host, W, H);
-  ASSERT_TRUE(host->start(opener));
-  ASSERT_TRUE(opener.opened);
-  auto& g = host->graphics();
+  support::OwnGLWindow window(QUORVATH_SOURCE_DIR, W, H);
+  ASSERT_TRUE(window.opened());
+  auto& g = window.host().graphics();
   {
     Log log;
     RecStage stage(&log);
@@ -127,6 +103,4 @@ TEST(ParticlesWindow, DecorationsDustFluxAndABurstShowWhereTheyShould) {
     EXPECT_EQ(g.lastFrameStats().quads, int(dust.size()));
   }
   game = Game{};
-  host.reset();
-  platform::set(nullptr);
 }
