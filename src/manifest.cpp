@@ -84,6 +84,15 @@ const std::vector<Entry>& entries() {
       // The menu's nine-slice frame.
       {.path = "assets/sprites/panel.png", .kind = Image, .w = 8, .h = 8},
 
+      // The tutorial panel and its page marker (lit, dimmed).
+      {.path = "assets/sprites/tutorials/panel.png", .kind = Image, .w = 144, .h = 120},
+      {.path = "assets/sprites/tutorials/pagination.png",
+       .kind = Sheet,
+       .w = 9,
+       .h = 10,
+       .cols = 2,
+       .rows = 1},
+
       // Menus: the envelope beside the selected entry, the line between phone
       // entries. The text field's cursor.
       {.path = "assets/sprites/intro/envelope.png", .kind = Image, .w = 9, .h = 7},
