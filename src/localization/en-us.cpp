@@ -145,6 +145,29 @@ StringTable build() {
       "The streamer may pick a viewer's moves",
   };
 
+  // The panning tutorial and the checkpoint flag's, on desktops and on phones.
+  t.tutorials = {
+      {"pan", tutorial("Looking Around", 8,
+                       {{"Drag the board with the pointer to see the rest of the stage.", "1-4", 0.4},
+                        {"The right stick moves the view as well.", "5-6", 0.5},
+                        {"Press - to zoom out and = to zoom back in.", "7-8", 0.8},
+                        {"Press tab to bring the view back to Tim.", 1, {}}})},
+      {"2-1-3", tutorial("The Checkpoint Flag", 8,
+                         {{"Press f to plant the flag where Tim stands.", "1-3", 0.6},
+                          {"After a fall, the retry starts again from the flag.", "4-6", 0.6},
+                          {"Press f on the flag to pick it up again.", "7-8", 0.6}})},
+  };
+
+  t.tutorialsmobile = {
+      {"pan", tutorial("Looking Around", 8,
+                       {{"Drag a finger across the board to see the rest of the stage.", "1-4", 0.4},
+                        {"Tap Tim to bring the view back to him.", "5-8", 0.5}})},
+      {"2-1-3", tutorial("The Checkpoint Flag", 8,
+                         {{"Hold Tim for half a second to plant the flag.", "1-3", 0.6},
+                          {"After a fall, the retry starts again from the flag.", "4-6", 0.6},
+                          {"Hold Tim on the flag to pick it up again.", "7-8", 0.6}})},
+  };
+
   t.credits = englishCredits();
   return t;
 }

@@ -215,6 +215,29 @@ StringTable build() {
       "Teh streemer kan pik a vewer's moovz",
   };
 
+  // The panning tutorial and the checkpoint flag's, on desktops and on phones.
+  t.tutorials = {
+      {"pan", tutorial("Lookin Arownd", 8,
+                       {{"Dragz teh bord wif teh poyntur 2 see moar staij!", "1-4", 0.4},
+                        {"Teh rite stik wigglz teh vew 2.", "5-6", 0.5},
+                        {"Pres - 2 zoomz owt an = 2 zoomz bak in.", "7-8", 0.8},
+                        {"Pres tab an teh vew runz bak 2 Tim.", 1, {}}})},
+      {"2-1-3", tutorial("Teh Flag Thingy", 8,
+                         {{"Pres f 2 stik teh flag wer Tim iz.", "1-3", 0.6},
+                          {"U fallz? Retri an u start at teh flag!", "4-6", 0.6},
+                          {"Pres f on teh flag 2 grab it bak.", "7-8", 0.6}})},
+  };
+
+  t.tutorialsmobile = {
+      {"pan", tutorial("Lookin Arownd", 8,
+                       {{"Dragz ur fingur on teh bord 2 see moar staij!", "1-4", 0.4},
+                        {"Tap Tim an teh vew runz bak 2 him.", "5-8", 0.5}})},
+      {"2-1-3", tutorial("Teh Flag Thingy", 8,
+                         {{"Hold Tim haf a sekund 2 stik teh flag.", "1-3", 0.6},
+                          {"U fallz? Retri an u start at teh flag!", "4-6", 0.6},
+                          {"Hold Tim on teh flag 2 grab it bak.", "7-8", 0.6}})},
+  };
+
   t.credits = englishCredits();
   return t;
 }

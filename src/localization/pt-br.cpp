@@ -216,6 +216,29 @@ StringTable build() {
       "O streamer pode escolher uma solução",
   };
 
+  // The panning tutorial and the checkpoint flag's, on desktops and on phones.
+  t.tutorials = {
+      {"pan", tutorial("Olhando em Volta", 8,
+                       {{"Arraste o tabuleiro com o ponteiro para ver o resto da fase.", "1-4", 0.4},
+                        {"O analógico direito também move a vista.", "5-6", 0.5},
+                        {"Aperte - para afastar e = para aproximar de novo.", "7-8", 0.8},
+                        {"Aperte tab para a vista voltar ao Tim.", 1, {}}})},
+      {"2-1-3", tutorial("A Bandeira", 8,
+                         {{"Aperte f para fincar a bandeira onde o Tim está.", "1-3", 0.6},
+                          {"Depois de uma queda, a fase recomeça da bandeira.", "4-6", 0.6},
+                          {"Aperte f sobre a bandeira para pegá-la de volta.", "7-8", 0.6}})},
+  };
+
+  t.tutorialsmobile = {
+      {"pan", tutorial("Olhando em Volta", 8,
+                       {{"Arraste o dedo pelo tabuleiro para ver o resto da fase.", "1-4", 0.4},
+                        {"Toque no Tim para a vista voltar a ele.", "5-8", 0.5}})},
+      {"2-1-3", tutorial("A Bandeira", 8,
+                         {{"Segure o Tim por meio segundo para fincar a bandeira.", "1-3", 0.6},
+                          {"Depois de uma queda, a fase recomeça da bandeira.", "4-6", 0.6},
+                          {"Segure o Tim sobre a bandeira para pegá-la de volta.", "7-8", 0.6}})},
+  };
+
   t.credits = {
       "_Quorvath_",
       "_Feito por_\na equipe Quorvath",

@@ -50,6 +50,15 @@ struct Tutorial {
   std::optional<std::string> achievement; // awarded when it is closed
 };
 
+// A record without static frames, activation or achievement, as most are.
+inline Tutorial tutorial(std::string title, int frames, std::vector<TutorialPage> pages) {
+  Tutorial t;
+  t.title = std::move(title);
+  t.frames = frames;
+  t.pages = std::move(pages);
+  return t;
+}
+
 using Texts = std::map<std::string, std::string, std::less<>>;
 
 struct StringTable {

@@ -1,5 +1,5 @@
 #include "content.h"
-
+#include "data.h"
 #include "fonts.h"
 #include "game.h"
 #include "guis/gamegui/conversationbox.h"
@@ -490,7 +490,12 @@ std::vector<std::string> tutorialSheetsIn(const std::string& spritesFolder) {
     const std::filesystem::path dir = std::filesystem::path(spritesFolder) / "tutorials" / sub;
     if (!std::filesystem::is_directory(dir)) continue;
     for (const auto& e : std::filesystem::directory_iterator(dir))
-      if (e.path().extension() == ".png") names.insert(e.path().stem().string());
+      // Sheets are named as their save flag, records by the address or key.
+      if (e.path().extension() == ".png") {
+        std::string stem = e.path().stem().string();
+        if (stem.starts_with(saveflag::TUTORIAL_PREFIX)) stem.erase(0, saveflag::TUTORIAL_PREFIX.size());
+        names.insert(stem);
+      }
   }
   return {names.begin(), names.end()};
 }

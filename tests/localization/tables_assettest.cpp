@@ -164,7 +164,7 @@ TEST_F(StringTables, EachCheckRejectsItsBadFixture) {
        },
        "qz tutorialsmobile 1-1-2", "no tutorial record for the sheet"},
       {"tutorials",
-       [](Content& c) { c.pt.tutorials.emplace("pan", tutorial("Olhar", "Arraste.", "2-5", {})); },
+       [](Content& c) { c.pt.tutorials.insert_or_assign("pan", tutorial("Olhar", "Arraste.", "2-5", {})); },
        "pt tutorials pan page 1: \"2-5\"", "frame 5 outside 1 to 4"},
       {"tutorials",
        [](Content& c) {
@@ -175,19 +175,21 @@ TEST_F(StringTables, EachCheckRejectsItsBadFixture) {
        "en tutorialsmobile 1-2-1 static", "frame 5 outside 1 to 4"},
       {"tutorials",
        [](Content& c) {
-         c.qz.tutorials.emplace("pan", tutorial("Luk", "Drag.", "1-3", std::vector<double>{0.5, 0.5}));
+         c.qz.tutorials.insert_or_assign("pan",
+                                         tutorial("Luk", "Drag.", "1-3", std::vector<double>{0.5, 0.5}));
        },
        "qz tutorials pan page 1", "2 seconds for 3 frames"},
-      {"tutorials", [](Content& c) { c.en.tutorials.emplace("pan", tutorial("x", "y", "1-x", {})); },
+      {"tutorials", [](Content& c) { c.en.tutorials.insert_or_assign("pan", tutorial("x", "y", "1-x", {})); },
        "en tutorials pan page 1: \"1-x\"", "1-x"},
       {"tutorials",
        [](Content& c) {
-         c.en.tutorials.emplace("pan", tutorial("Looking all around the stage at once", "Drag.", 1, {}));
+         c.en.tutorials.insert_or_assign("pan",
+                                         tutorial("Looking all around the stage at once", "Drag.", 1, {}));
        },
        "en tutorials pan title", "more than one line at 130"},
       {"tutorials",
        [&](Content& c) {
-         c.pt.tutorials.emplace(
+         c.pt.tutorials.insert_or_assign(
              "pan", tutorial("Olhar", longText + " " + longText + " " + longText + " " + longText, 1, {}));
        },
        "pt tutorials pan page 1", "lines at 120, over 3"},
