@@ -1,8 +1,10 @@
 // The tutorial panel over fixture sheets and records: building, the slides,
-// page turns, the HUD's controls and the copy for the checkpoint.
+// page turns, the HUD's controls, the copy for the checkpoint, and the
+// screen's side: which panels show, one at a time, and closing them.
 #include "boards/board.h"
 #include "boards/nullstage.h"
 #include "conf.h"
+#include "data.h"
 #include "elements/image.h"
 #include "elements/label.h"
 #include "elements/sprite.h"
@@ -17,11 +19,13 @@
 #include "platform/headless/null_audio.h"
 #include "platform/headless/recording_graphics.h"
 #include "random.h"
+#include "screens/gamescreen/tutorialpanels.h"
 #include "screens/gamescreen/tutorials.h"
 #include "sfx.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -85,7 +89,7 @@ struct PanelStage : NullStage, GameGuiHost {
   std::unique_ptr<Board> stageBoard = std::make_unique<Board>(nullptr);
   std::shared_ptr<GameGui> gui() override { return hud; }
   void guiReply(Reply) override {}
-  void handleMovement(Dir) override {}
+  std::optional<MoveOutcome> handleMovement(Dir) override { return std::nullopt; }
   StateName heroState() const override { return StateName::idle; }
   void changeCharacter() override {}
   Board& board() override { return *stageBoard; }
@@ -488,6 +492,173 @@ TEST_F(TutorialsTest, CopyCarriesTheStateAndGoesOnAlike) {
     EXPECT_EQ(copyDone, 1);
     EXPECT_EQ(originalDone, c.hideAfter ? 1 : 0);
   }
+}
+
+// ---- The screen's panels ----
+
+// A screen with its panels as children before a HUD-like last child, as the
+// stage screen holds them.
+class PanelsTest : public TutorialsTest {
+protected:
+  void SetUp() override {
+    TutorialsTest::SetUp();
+    Data = SaveData();
+    Data.allowSaving = false;
+    game.achievements.clear();
+  }
+  void TearDown() override {
+    Data = SaveData();
+    game.achievements.clear();
+    TutorialsTest::TearDown();
+  }
+  std::shared_ptr<TutorialPanels> open(int stageNumber, bool mapFits) {
+    auto panels = std::make_shared<TutorialPanels>();
+    for (auto& p : panels->make(1, FloorKey{1}, stageNumber, mapFits))
+      screen->add(p);
+    screen->setScale(S);
+    screen->resize(W, H);
+    panels->start(screen, stage);
+    return panels;
+  }
+  // Slides the started panel in, turns its pages and lets it slide away.
+  void close(TutorialPanels& panels) {
+    ASSERT_TRUE(panels.started());
+    auto p = panels.tutorial;
+    run(*screen, 64);
+    while (panels.tutorial == p && p->waitingInput)
+      panels.handle(std::nullopt);
+    run(*screen, 64);
+  }
+  std::vector<std::string> children() const {
+    std::vector<std::string> names;
+    for (auto& e : screen->elements)
+      if (auto* t = dynamic_cast<Tutorials*>(e.get()))
+        names.push_back(t->name + (t->started ? " started" : ""));
+    return names;
+  }
+  std::shared_ptr<Element> screen = std::make_shared<Element>();
+};
+
+TEST_F(PanelsTest, WhichPanelsShowAtTheStart) {
+  struct Case {
+    const char* name;
+    int stage;
+    bool mapFits;
+    std::vector<std::string> flags; // set before the screen is built
+    std::vector<std::string> children;
+  };
+  const Case cases[] = {
+      {"a start panel shows", 1, true, {}, {"tutorial-1-1-1 started"}},
+      {"none once its flag is set: built, not started", 1, true, {"tutorial-1-1-1"}, {"tutorial-1-1-1"}},
+      {"an activated panel waits for its character", 5, true, {}, {"tutorial-1-1-5"}},
+      {"a map that does not fit shows the pan panel", 6, false, {}, {"tutorial-pan started"}},
+      {"one that fits does not", 6, true, {}, {}},
+      {"nor once the pan panel was closed", 6, false, {"tutorial-pan"}, {}},
+      {"two due: the start panel first, the pan panel waits",
+       1,
+       false,
+       {},
+       {"tutorial-1-1-1 started", "tutorial-pan"}},
+      {"the activated panel waits, the pan panel shows",
+       5,
+       false,
+       {},
+       {"tutorial-1-1-5", "tutorial-pan started"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    screen = std::make_shared<Element>();
+    Data = SaveData();
+    Data.allowSaving = false;
+    for (const auto& f : c.flags)
+      Data.setFlag(f, true);
+    auto panels = open(c.stage, c.mapFits);
+    EXPECT_EQ(children(), c.children);
+    const bool anyStarted = std::any_of(c.children.begin(), c.children.end(),
+                                        [](const std::string& n) { return n.ends_with("started"); });
+    EXPECT_EQ(panels->started(), anyStarted);
+  }
+}
+
+TEST_F(PanelsTest, TwoPanelsShowOneAfterTheOther) {
+  auto panels = open(1, false);
+  close(*panels);
+  EXPECT_TRUE(Data.isSet("tutorial-1-1-1"));
+  EXPECT_FALSE(Data.isSet("tutorial-pan"));
+  EXPECT_EQ(children(), std::vector<std::string>{"tutorial-pan started"});
+  EXPECT_FALSE(stage->hud->sideBar->relVisible) << "the next panel hides the controls again";
+  close(*panels);
+  EXPECT_TRUE(Data.isSet("tutorial-pan"));
+  EXPECT_TRUE(children().empty());
+  EXPECT_FALSE(panels->started());
+  EXPECT_TRUE(stage->hud->sideBar->relVisible);
+}
+
+TEST_F(PanelsTest, ActivatedPanelShowsAfterTheTalkOnEveryScreen) {
+  for (int screenNumber = 1; screenNumber <= 2; ++screenNumber) {
+    SCOPED_TRACE(screenNumber);
+    screen = std::make_shared<Element>();
+    stage->hud->setVisible(true);
+    auto panels = open(5, true);
+    EXPECT_FALSE(panels->started());
+    panels->showActivated();
+    ASSERT_TRUE(panels->started());
+    EXPECT_FALSE(stage->hud->relVisible) << "the HUD hides first";
+    close(*panels);
+    EXPECT_TRUE(stage->hud->relVisible);
+    EXPECT_TRUE(Data.isSet("tutorial-1-1-5")) << "the flag is set, and the next screen shows it all the same";
+  }
+  EXPECT_EQ(game.achievements.count("fixture"), 1u);
+}
+
+TEST_F(PanelsTest, ActivatedPanelWaitsForThePanPanel) {
+  auto panels = open(5, false);
+  ASSERT_EQ(panels->tutorial, panels->panPanel);
+  panels->showActivated();
+  EXPECT_EQ(panels->tutorial, panels->panPanel) << "the one showing stays";
+  close(*panels);
+  ASSERT_TRUE(panels->started());
+  EXPECT_EQ(panels->tutorial->name, "tutorial-1-1-5");
+  close(*panels);
+  EXPECT_TRUE(children().empty());
+  EXPECT_TRUE(stage->hud->relVisible);
+  EXPECT_TRUE(stage->hud->sideBar->relVisible);
+}
+
+TEST_F(PanelsTest, InputWhileStarted) {
+  auto panels = open(1, true);
+  auto p = panels->tutorial;
+  const int sounds = buttonSounds();
+  // During the slide-in everything is swallowed and nothing turns.
+  for (auto e : {std::optional<PointerEvent>{}, std::optional{PointerEvent::Release}}) {
+    EXPECT_TRUE(panels->handle(e));
+    EXPECT_EQ(p->page, 1);
+  }
+  EXPECT_EQ(buttonSounds(), sounds);
+  run(*screen, 64);
+  struct Case {
+    std::optional<PointerEvent> event;
+    int page;
+  };
+  const Case cases[] = {{PointerEvent::Press, 1},
+                        {PointerEvent::Drag, 1},
+                        {PointerEvent::Release, 2},
+                        {std::nullopt, 3},
+                        {PointerEvent::Press, 3}};
+  for (const auto& c : cases) {
+    EXPECT_TRUE(panels->handle(c.event));
+    EXPECT_EQ(p->page, c.page);
+  }
+  EXPECT_EQ(buttonSounds(), sounds + 2);
+  EXPECT_TRUE(panels->handle(PointerEvent::Release)); // past the last page: slides out
+  EXPECT_FALSE(p->waitingInput);
+  EXPECT_TRUE(panels->handle(std::nullopt)) << "still taken while it slides out";
+  EXPECT_EQ(buttonSounds(), sounds + 3);
+  run(*screen, 64);
+  EXPECT_FALSE(panels->handle(std::nullopt));
+  EXPECT_FALSE(panels->handle(PointerEvent::Release));
+  EXPECT_TRUE(Data.isSet("tutorial-1-1-1"));
+  EXPECT_TRUE(children().empty());
 }
 
 } // namespace
