@@ -103,7 +103,7 @@ void Tutorials::show(std::shared_ptr<StageContext> on) {
   started = true;
   if (on)
     if (auto hud = on->gui()) hud->setControlsVisible(false);
-  motion = Motion{"showing", 0};
+  motion = Motion{"showing", 0, {}};
   arrange();
 }
 
@@ -116,7 +116,7 @@ bool Tutorials::input() {
   return false;
 }
 
-void Tutorials::hide() {
+void Tutorials::hide(std::function<void()> then) {
   // Read the HUD again: a character's ending may have replaced it.
   if (auto on = screen.lock())
     if (auto hud = on->gui()) {
@@ -124,7 +124,7 @@ void Tutorials::hide() {
       hud->setControlsVisible(true);
     }
   waitingInput = false;
-  motion = Motion{"hiding", 0};
+  motion = Motion{"hiding", 0, std::move(then)};
   arrange();
 }
 
@@ -164,6 +164,7 @@ void Tutorials::baseUpdate(double dt) {
     const bool hiding = motion->name == "hiding";
     arrange();
     if (over) {
+      auto then = std::move(motion->then);
       motion.reset();
       if (hiding) {
         setVisible(false);
@@ -171,6 +172,7 @@ void Tutorials::baseUpdate(double dt) {
         // The completion may drop this panel from its screen.
         auto keep = shared_from_this();
         if (onHidden) onHidden();
+        if (then) then();
         return;
       }
       waitingInput = true;
@@ -184,5 +186,7 @@ void Tutorials::copyStateFrom(const Element& other) {
   page = o.page;
   started = o.started;
   waitingInput = o.waitingInput;
-  motion = o.motion;
+  // Not the original's `then`: it would reach the original's owner.
+  motion.reset();
+  if (o.motion) motion = Motion{o.motion->name, o.motion->t, {}};
 }

@@ -54,6 +54,7 @@ public:
   struct Motion {
     std::string name;
     double t = 0;
+    std::function<void()> then = {};
   };
   std::optional<Motion> motion;
 
@@ -67,11 +68,13 @@ public:
   std::function<void()> onHidden;
 
   // Slides in over the screen, whose HUD hides its controls.
+  using Element::show;
   void show(std::shared_ptr<StageContext> screen);
   // Turns the page; true once the last page has been passed.
   bool input();
-  // Slides out; the screen's HUD comes back first.
-  void hide();
+  // Slides out; the screen's HUD comes back first. After the completion
+  // slot, `then` runs, when given.
+  void hide(std::function<void()> then = {}) override;
 
   void arrange();
   void baseResize(double w, double h) override;

@@ -22,6 +22,7 @@
 #include "screens/gamescreen/tutorialpanels.h"
 #include "screens/gamescreen/tutorials.h"
 #include "sfx.h"
+#include "support/quiet_host.h"
 
 #include <gtest/gtest.h>
 
@@ -79,23 +80,14 @@ localization::StringTable fixtureTable() {
 
 // A stage screen as far as the panel sees it: its HUD, which a test may
 // replace, and the HUD's host.
-struct PanelStage : NullStage, GameGuiHost {
+struct PanelStage : NullStage, QuietHost {
   PanelStage() : NullStage(unused()) {}
   static Random& unused() {
     static Random r;
     return r;
   }
   std::shared_ptr<GameGui> hud;
-  std::unique_ptr<Board> stageBoard = std::make_unique<Board>(nullptr);
   std::shared_ptr<GameGui> gui() override { return hud; }
-  void guiReply(Reply) override {}
-  std::optional<MoveOutcome> handleMovement(Dir) override { return std::nullopt; }
-  StateName heroState() const override { return StateName::idle; }
-  void changeCharacter() override {}
-  Board& board() override { return *stageBoard; }
-  PieceId character() const override { return {}; }
-  bool hasOnConversationDone() const override { return false; }
-  void onConversationDone() override {}
 };
 
 class TutorialsTest : public testing::Test {
