@@ -45,7 +45,7 @@ struct TimerStage : RecStage {
 };
 
 struct ExitEnv : StageEnv {
-  ExitEnv() {
+  explicit ExitEnv(int w = 8, int h = 6) : StageEnv(w, h) {
     SFX.load(*audio, random);
     audio->clearCalls();
     timed.board = board.get();

@@ -95,6 +95,13 @@ TEST(MapLint, EachBadFixtureIsRejectedWithItsMessage) {
        },
        {}, "end (3, 3) on a stage with a key"},
       {"key without door", setEvent(2, 2, 'K'), {}, "a key needs a door"},
+      {"passage arrow on a wall edge", setEvent(3, 3, 'E'), {}, "exit arrow (3, 4) stands on a wall edge (use 10)"},
+      {"door arrow on a wall edge",
+       [](StageText& s) {
+         s.ground = {"#######", "##1D###", "#11111#", "#11111#", "#######"};
+         s.events[1] = "...R...";
+       },
+       {}, "exit arrow (3, 0) stands on a wall edge (use 10)"},
       {"lever on floor", both(setEvent(2, 2, 'l'), setEvent(4, 2, 'G')), {}, "lever (2, 2) must be in the wall"},
       {"lone teleporter", both(setEvent(2, 2, 't'), setEvent(2, 3, 'B')), {}, "a lone teleporter"},
       {"teleporter without pad", both(setEvent(2, 2, 't'), setEvent(4, 2, 't')), {},

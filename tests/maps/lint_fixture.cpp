@@ -220,6 +220,26 @@ private:
       if (!cells["key"].empty()) fault("end " + at(x, y) + " on a stage with a key");
     }
     if (!cells["key"].empty() && cells["core=end_door"].empty()) fault("a key needs a door");
+    // The arrow of an exit is drawn in layer 1, where a wall edge piece on
+    // the same cell draws over it: under a passage use tile 10.
+    std::vector<Cell> arrows;
+    for (auto [x, y] : cells["core=end"])
+      arrows.emplace_back(x, y + 1);
+    for (auto [x, y] : cells["core=end_door"])
+      arrows.emplace_back(x, y - 1);
+    for (auto [x, y] : arrows)
+      if (wallEdgeAt(x, y)) fault("exit arrow " + at(x, y) + " stands on a wall edge (use 10)");
+  }
+
+  // Tile 20 with a neighbour the wall pass counts as open gets an edge piece.
+  bool wallEdgeAt(int x, int y) const {
+    if (idAt(x, y) != std::optional<uint32_t>(20)) return false;
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        auto id = idAt(x + dx, y + dy);
+        if ((dx || dy) && id && *id != 20 && *id != 10) return true;
+      }
+    return false;
   }
 
   void levers() {
