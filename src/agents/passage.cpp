@@ -12,7 +12,7 @@ Passage::Passage(int cx, int cy) {
 void Passage::update(double dt) {
   StatePtr running = state.share();
   if (!running) return;
-  running->update(*this, dt);
+  if (running->hasUpdate()) running->update(*this, dt);
   if (state == running && running->done) state = nullptr;
 }
 
