@@ -173,6 +173,13 @@ const std::vector<Entry>& entries() {
       {.path = "assets/sprites/flag.png", .kind = Sheet, .w = 20, .h = 20, .cols = 8, .rows = 1},
       {.path = "assets/sprites/acid.png", .kind = Image, .w = 16, .h = 16},
       {.path = "assets/sprites/skull.png", .kind = Sheet, .w = 16, .h = 32, .cols = 6, .rows = 1},
+      // The puzzle pieces: the jar and its shards; the wall lever (row 2)
+      // and floor button (row 3), each up then down; the gate's fence; the
+      // trapdoor closing (row 1) and opening (row 2).
+      {.path = "assets/sprites/jar.png", .kind = Sheet, .w = 16, .h = 16, .cols = 3, .rows = 1},
+      {.path = "assets/sprites/levers.png", .kind = Sheet, .w = 16, .h = 16, .cols = 2, .rows = 3},
+      {.path = "assets/sprites/movingFence.png", .kind = Image, .w = 16, .h = 26},
+      {.path = "assets/sprites/hatch.png", .kind = Sheet, .w = 16, .h = 16, .cols = 4, .rows = 2},
 
       // The stage HUD: the life gem and its digits (the seventh digit marks a
       // stage without the curse), the side bar's buttons (idle, pressed), the

@@ -1,12 +1,17 @@
 // The game's maker table: the one place that names every kind of piece.
 #include "boards/makers.h"
 
+#include "agents/button.h"
 #include "agents/character.h"
 #include "agents/collectable.h"
 #include "agents/decoration.h"
+#include "agents/device.h"
 #include "agents/door.h"
 #include "agents/flux.h"
 #include "agents/goal.h"
+#include "agents/hatch.h"
+#include "agents/jar.h"
+#include "agents/lever.h"
 #include "agents/passage.h"
 #include "boards/board.h"
 #include "wall.h"
@@ -27,6 +32,11 @@ Makers buildGameMakers() {
   m[Slot::pickup] = makePickup;
   m[Slot::wall] = makeWall;
   m[Slot::emitter] = makeDecoration;
+  m[Slot::jar] = makeJar;
+  m[Slot::lever] = makeLever;
+  m[Slot::gate] = makeGate;
+  m[Slot::hatch] = makeHatch;
+  m[Slot::button] = makeButton;
   m.flux = std::make_shared<GameFluxMaker>();
   return m;
 }

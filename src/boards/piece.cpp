@@ -206,6 +206,8 @@ std::string Piece::dump() const {
       .field("jumpSound", jumpSound)
       .field("walkSound", walkSound)
       .field("pushSound", pushSound)
+      .field("pushCount", int(pushCount))
+      .field("heldPush", int(heldPush))
       .raw("state", state ? state->dump() : "-")
       .raw("emitter", emitter ? "{" + emitter->dump() + "}" : "-");
   dumpOwn(d);

@@ -166,6 +166,10 @@ public:
   Board* board = nullptr;
   std::shared_ptr<const platform::gfx::Image> image;
   std::string jumpSound, walkSound, pushSound;
+  // The pushes this piece has made as a mover, and the one whose release it
+  // still waits for (0: none). A release of an older push finds a different
+  // number and does nothing.
+  uint32_t pushCount = 0, heldPush = 0;
 
   // Required. The board's update pass calls update every frame.
   virtual void update(double dt) = 0;

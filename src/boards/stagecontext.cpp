@@ -15,3 +15,7 @@ std::string_view deathModeText(DeathMode mode) {
   }
   return "";
 }
+
+std::string pieceTimerName(std::string_view word, PieceId piece) {
+  return std::string(word) + "-" + std::to_string(piece.index);
+}

@@ -57,3 +57,7 @@ public:
   // The lives the stage has left; 0 once a death has used the last.
   virtual int lifeLeft() const = 0;
 };
+
+// The name of a timer that belongs to one piece: the kind's word and the
+// piece's id ("jarbreak-12"), so two pieces never share a timer.
+std::string pieceTimerName(std::string_view word, PieceId piece);

@@ -44,6 +44,11 @@ const std::vector<Row>& rows() {
       {Slot::exitArrow, [](MakeArgs& a) { a.dir = Dir::up; }},
       {Slot::lockExit, [](MakeArgs&) {}, false},
       {Slot::pickup, [](MakeArgs& a) { a.number = 3; }},
+      {Slot::jar, [](MakeArgs&) {}},
+      {Slot::lever, [](MakeArgs& a) { a.name = "1"; }},
+      {Slot::gate, [](MakeArgs& a) { a.name = "2"; }},
+      {Slot::hatch, [](MakeArgs& a) { a.name = "3"; }},
+      {Slot::button, [](MakeArgs& a) { a.name = "1"; }},
   };
   return table;
 }

@@ -16,6 +16,29 @@ void RecStage::onDeath(std::optional<DeathMode> mode) {
   log->push_back(std::string("death ") + (mode ? std::string(deathModeText(*mode)) : "-"));
   if (probe) probe();
 }
+void RecStage::startTimer(const std::string& name, double seconds, const Continuation& then) {
+  log->push_back("timer " + name + " " + Dump::number(seconds));
+  std::erase_if(timers, [&](const Timer& t) { return t.name == name; });
+  timers.push_back({name, seconds, then});
+}
+
+void RecStage::tick(Board& board, double dt) {
+  for (Timer& t : timers)
+    t.left -= dt;
+  // A timer's run may start others: take the due ones out first.
+  std::vector<Timer> due;
+  for (auto it = timers.begin(); it != timers.end();) {
+    if (it->left <= 0) {
+      due.push_back(std::move(*it));
+      it = timers.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (const Timer& t : due)
+    run(t.then, board);
+}
+
 double RecStage::random() {
   ++randomsTaken;
   if (randoms.empty()) {
@@ -72,7 +95,8 @@ void RecordingEmitter::feed(Board&, const FrameSource& source, const FeedOptions
 namespace {
 SoundTable heroSounds() {
   SoundTable t;
-  for (const char* n : {"jumptim", "jumpjessica", "teleport", "jarpush"})
+  for (const char* n : {"jumptim", "jumpjessica", "teleport", "jarpush", "jar", "lockbreaking", "jarattack",
+                        "button", "lever", "porticullis", "hatchopen", "hatchclose", "falling"})
     t.sounds.push_back({n, {std::string(n) + ".ogg"}});
   t.sounds.push_back({"step", {"step_1.ogg", "step_2.ogg"}});
   t.sounds.push_back({"treadmill", {"treadmill.ogg"}, 1, true});

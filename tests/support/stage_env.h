@@ -58,6 +58,18 @@ struct RecStage : NullStage {
   void onMovementDone() override { log->push_back("stage move done"); }
   double random() override;
   int lifeLeft() const override { return lives; }
+  void setStopControls(bool on) override { log->push_back(on ? "stop controls" : "controls back"); }
+
+  // Pending timers, run by tick in the order they come due; a timer of a
+  // pending name replaces it.
+  struct Timer {
+    std::string name;
+    double left;
+    Continuation then;
+  };
+  std::vector<Timer> timers;
+  void startTimer(const std::string& name, double seconds, const Continuation& then) override;
+  void tick(Board& board, double dt);
 };
 
 // A piece with the hooks a test gives it; every hook logs its call.
@@ -116,9 +128,12 @@ public:
   PieceId plain(const std::string& name, double x, double y, PieceType t = PieceType::nothing,
                 Hooks hooks = {});
   PieceId hero(const std::string& sprite, int x, int y);
+  // Frames of the board's update pass, each followed by the stage timers.
   void frames(int n, double dt) {
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
       board->update(dt);
+      stage.tick(*board, dt);
+    }
   }
 
   Log log;
