@@ -60,7 +60,7 @@ bool AcidPool::doStep(Board& b, PieceId moverId, std::optional<Continuation> onD
   SFX.play("acid");
   if (mover.has(Hook::ApplyEmitter)) mover.applyEmitter(std::make_shared<Acid>(), id);
   // Each melt has a timer of its own: two melts within a second both release.
-  if (onDone) stage.startTimer("melting-" + std::to_string(moverId.index), MELT_TIME, *onDone);
+  if (onDone) stage.startTimer(pieceTimerName("melting", moverId), MELT_TIME, *onDone);
   return true;
 }
 

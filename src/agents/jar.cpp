@@ -75,7 +75,10 @@ void arrive(Piece& pushed, Board& board, PieceId mover, uint32_t push) {
   for (PieceId id : board.getObjects(pushed.x, pushed.y)) {
     if (id == pushed.id) continue;
     Piece& p = board.piece(id);
-    if (p.has(Hook::Step) && p.step(board, pushed.id, letGo)) taken = true;
+    if (!p.has(Hook::Step) || !p.step(board, pushed.id, letGo)) continue;
+    taken = true;
+    // The acid pool keeps the jar and the release to itself.
+    if (p.onStepBlock()) break;
   }
   if (!taken) release(board, mover, push);
 }

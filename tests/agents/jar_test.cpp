@@ -207,6 +207,32 @@ TEST(JarArrival, TwoHoldingSteppersReleaseOnceAndALateReleaseLeavesTheNextPushAl
   EXPECT_EQ(stateOf(env, hero), StateName::idle);
 }
 
+// A stepper that ends the arrival, as the acid pool does.
+struct Pool : Holder {
+  using Holder::Holder;
+  std::unique_ptr<Piece> cloneImpl() const override { return std::make_unique<Pool>(*this); }
+  bool onStepBlock() const override { return true; }
+};
+
+TEST(JarArrival, AStepperThatEndsTheArrivalKeepsTheLaterOnesUnstepped) {
+  StageEnv env;
+  env.stage.randoms.assign(1000, 0.5);
+  PieceId hero = env.hero("tim", 1, 2);
+  env.board->piece(hero).dir = Dir::right;
+  PieceId jar = addJar(env, 2, 2);
+  auto* pool = env.board->as<Pool>(env.board->addObject(
+      std::make_unique<Pool>("pool", &env.log, 3, 2, PieceType::acid, Hooks{Hook::Step})));
+  auto* after = env.board->as<Holder>(env.board->addObject(
+      std::make_unique<Holder>("after", &env.log, 3, 2, PieceType::nothing, Hooks{Hook::Step})));
+  env.board->piece(jar).push(*env.board, hero, {});
+  env.frames(21, DT);
+  EXPECT_TRUE(pool->held);
+  EXPECT_FALSE(after->held);
+  EXPECT_EQ(stateOf(env, hero), StateName::waitingjar);
+  run(*pool->held, *env.board);
+  EXPECT_EQ(stateOf(env, hero), StateName::idle);
+}
+
 // Only a pusher still waiting on the jar goes back to rest.
 TEST(JarArrival, TheReleaseKeepsAStateTheArrivalGaveThePusher) {
   const std::vector<StateName> rows = {StateName::waitingjar, StateName::falling, StateName::done,

@@ -103,6 +103,7 @@ TEST(MapLint, EachBadFixtureIsRejectedWithItsMessage) {
        },
        {}, "exit arrow (3, 0) stands on a wall edge (use 10)"},
       {"lever on floor", both(setEvent(2, 2, 'l'), setEvent(4, 2, 'G')), {}, "lever (2, 2) must be in the wall"},
+      {"lever on 20", both(setEvent(3, 0, 'l'), setEvent(3, 1, 'G')), {}, "lever (3, 0) stands on tile 20 (use 10)"},
       {"lone teleporter", both(setEvent(2, 2, 't'), setEvent(2, 3, 'B')), {}, "a lone teleporter"},
       {"teleporter without pad", both(setEvent(2, 2, 't'), setEvent(4, 2, 't')), {},
        "teleporter (2, 2) needs exactly one pad beside it"},

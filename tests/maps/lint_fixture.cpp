@@ -245,7 +245,10 @@ private:
   void levers() {
     for (auto [x, y] : cells["lever"]) {
       auto id = idAt(x, y);
-      if (!id || (*id != 20 && *id != 10) || !floorAt(x, y + 1))
+      // On tile 20 the wall pass would draw an edge over the lever.
+      if (id && *id == 20)
+        fault("lever " + at(x, y) + " stands on tile 20 (use 10)");
+      else if (!id || *id != 10 || !floorAt(x, y + 1))
         fault("lever " + at(x, y) + " must be in the wall directly above floor");
     }
   }
