@@ -1,6 +1,6 @@
 // A fixture stage on real GL under the X server, through the whole render
 // pipeline with world 1's palette: the margin and a floor cell read back
-// from the window, and a screenshot to look at.
+// from the window, a hero walked by a held key, and screenshots to look at.
 #include "fonts.h"
 #include "game.h"
 #include "graphics.h"
@@ -9,6 +9,7 @@
 #include "startup.h"
 #include "support/gl_window.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -82,6 +83,117 @@ TEST(StageWindow, TheStageDrawsThroughThePalette) {
       ++checked;
     }
   EXPECT_GT(checked, 4);
+
+  game.screen.reset();
+  game.graphics.reset();
+  Fonts = {};
+  resetShell();
+}
+
+// How many texels of a floor cell (tile 1) show something else at that
+// cell of the window.
+int notFloor(const Pixels& px, const Image& tiles, const Image& palette, int S, BoardCam cam, double cx,
+             double cy) {
+  const double ox = (cx * 16 + std::floor(cam.x)) * S, oy = (cy * 16 + std::floor(cam.y)) * S;
+  int differ = 0;
+  for (int ty = 0; ty < 16; ++ty)
+    for (int tx = 0; tx < 16; ++tx) {
+      const Rgba8 texel = tiles.pixel(tx, ty);
+      if (texel.a < 255) continue;
+      if (!near(px.at(int(ox) + tx * S + S / 2, int(oy) + ty * S + S / 2), paletteColour(palette, texel.r)))
+        ++differ;
+    }
+  return differ;
+}
+
+// Steps until the drawn camera has come to rest, and gives where it rests.
+template <class Step> BoardCam settled(GameScreen& s, Step step) {
+  BoardCam last = s.board().cam;
+  for (int i = 0, still = 0; i < 400 && still < 4; ++i) {
+    step();
+    const BoardCam now = s.board().cam;
+    // The draw snaps the camera to whole pixels.
+    const bool same = std::floor(now.x) == std::floor(last.x) && std::floor(now.y) == std::floor(last.y) &&
+                      std::abs(now.k - last.k) < 1e-3;
+    still = same ? still + 1 : 0;
+    last = now;
+  }
+  return last;
+}
+
+// The X server's own key events, as a player's keyboard makes them.
+bool xkey(const char* action) {
+  return std::system((std::string("xdotool ") + action + " d >/dev/null 2>&1").c_str()) == 0;
+}
+
+TEST(StageWindow, AHeldKeyWalksTheHeroOneCell) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
+  if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
+  support::OwnGLWindow window(STAGE_FIXTURE_TREE, W, H);
+  ASSERT_TRUE(window.opened()) << "no window with GL 3.3 core";
+  auto& p = window.host();
+  auto& g = p.graphics();
+  SDL_Window* sdlWindow = SDL_GL_GetCurrentWindow();
+  ASSERT_NE(sdlWindow, nullptr);
+  SDL_RaiseWindow(sdlWindow);
+  SDL_SetWindowInputFocus(sdlWindow);
+  resetShell();
+  ASSERT_EQ(makeFonts(p.assets()), "");
+  game.graphics = std::make_unique<GraphicsPipeline>(g, p.assets(), W, H, game.s);
+  game.graphics->resize(W, H, game.s);
+  loadStageWorlds();
+
+  auto made = GameScreen::create(*StageAddress::parse("1-1-1"), nullptr);
+  ASSERT_TRUE(made.screen) << made.error->text();
+  auto s = made.screen;
+  game.setScreen(s, "nothing");
+  // The platform's frame pumps SDL's events; the game runs at a fixed step.
+  auto step = [&] {
+    ASSERT_TRUE(p.frame());
+    game.update(DT);
+    game.draw();
+  };
+  const BoardCam camBefore = settled(*s, step);
+  Piece& hero = s->stageBoard->piece(s->controlled);
+  const double x0 = hero.x, y0 = hero.y;
+  ASSERT_TRUE(s->heroIdle());
+  game.draw();
+  const Pixels before = g.readPixels({0, 0, W, H});
+  std::filesystem::create_directories(QUORVATH_BINARY_DIR "/screenshots");
+  EXPECT_EQ(g.saveScreenshot(QUORVATH_BINARY_DIR "/screenshots/stage_before_walk.png"), "");
+  g.endFrame();
+
+  ASSERT_TRUE(xkey("keydown"));
+  bool held = false;
+  for (int i = 0; i < 60 && s->heroIdle(); ++i) {
+    step();
+    held = held || p.isKeyDown("d");
+  }
+  xkey("keyup");
+  EXPECT_TRUE(held) << "SDL never saw the key down";
+  ASSERT_FALSE(s->heroIdle()) << "the held key never reached the stage";
+  for (int i = 0; i < 60 && !s->heroIdle(); ++i)
+    step();
+  const BoardCam camAfter = settled(*s, step);
+  EXPECT_FALSE(p.isKeyDown("d"));
+  ASSERT_TRUE(s->heroIdle());
+  EXPECT_EQ(hero.x, x0 + 1);
+  EXPECT_EQ(hero.y, y0);
+
+  const int S = int(s->drawScale());
+  game.draw();
+  const Pixels after = g.readPixels({0, 0, W, H});
+  EXPECT_EQ(g.saveScreenshot(QUORVATH_BINARY_DIR "/screenshots/stage_walked.png"), "");
+
+  // Before, the sprite stands on its first cell and the next is bare floor;
+  // after, the other way round.
+  auto tiles = Image::load(p.assets(), "assets/worlds/tiles/terrain.png");
+  ASSERT_TRUE(tiles.ok()) << tiles.error;
+  const Image& palette = *game.worlds[1].palette;
+  EXPECT_GT(notFloor(before, *tiles.value, palette, S, camBefore, x0, y0), 20);
+  EXPECT_EQ(notFloor(before, *tiles.value, palette, S, camBefore, x0 + 1, y0), 0);
+  EXPECT_EQ(notFloor(after, *tiles.value, palette, S, camAfter, x0, y0), 0);
+  EXPECT_GT(notFloor(after, *tiles.value, palette, S, camAfter, x0 + 1, y0), 20);
 
   game.screen.reset();
   game.graphics.reset();
