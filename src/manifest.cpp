@@ -142,6 +142,9 @@ const std::vector<Entry>& entries() {
       {.path = "assets/sprites/tim_idle.png", .kind = Sheet, .w = 16, .h = 16, .cols = 54, .rows = 4},
       {.path = "assets/sprites/jess_idle.png", .kind = Sheet, .w = 16, .h = 16, .cols = 48, .rows = 4},
       {.path = "assets/sprites/hat.png", .kind = Image, .w = 8, .h = 6},
+      // The zombie: four directions of walk, idle and ready, and a row of
+      // eating and lying.
+      {.path = "assets/sprites/zombie.png", .kind = Sheet, .w = 16, .h = 16, .cols = 12, .rows = 5},
 
       // The conversation box's portraits: the mouth closed, then open.
       {.path = "assets/sprites/portraits/vexlin.png", .kind = Sheet, .w = 30, .h = 30, .cols = 2, .rows = 1},

@@ -12,14 +12,29 @@
 #include "agents/hatch.h"
 #include "agents/jar.h"
 #include "agents/lever.h"
+#include "agents/monsters/zombie.h"
 #include "agents/passage.h"
 #include "boards/board.h"
+#include "game.h"
 #include "wall.h"
 
 namespace {
 
 Made makeWall(const MakeArgs& a) {
   return a.board.addObject(std::make_unique<Wall>(a.x, a.y, *a.neighbourhood, a.board.stageFields.wallAtlas));
+}
+
+// The maker awards, so every creation counts (construction, a retry, a
+// conjuring) and a board's copy does not; through `game`, since during
+// construction the board's stage is still its own NullStage.
+Made makeMonster(const MakeArgs& a) {
+  if (a.name != "zombie") return MakeError{"no piece of this kind yet"};
+  auto zombie = std::make_unique<Zombie>(a.x, a.y, a.board, a.name);
+  zombie->initiative = int(a.number);
+  zombie->setAnimOffset();
+  const PieceId id = a.board.addObject(std::move(zombie));
+  game.award("MET_ZOMBIE");
+  return id;
 }
 
 Makers buildGameMakers() {
@@ -37,6 +52,7 @@ Makers buildGameMakers() {
   m[Slot::gate] = makeGate;
   m[Slot::hatch] = makeHatch;
   m[Slot::button] = makeButton;
+  m[Slot::monster] = makeMonster;
   m.flux = std::make_shared<GameFluxMaker>();
   return m;
 }

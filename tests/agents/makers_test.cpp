@@ -49,6 +49,11 @@ const std::vector<Row>& rows() {
       {Slot::gate, [](MakeArgs& a) { a.name = "2"; }},
       {Slot::hatch, [](MakeArgs& a) { a.name = "3"; }},
       {Slot::button, [](MakeArgs& a) { a.name = "1"; }},
+      {Slot::monster,
+       [](MakeArgs& a) {
+         a.name = "zombie";
+         a.number = 18;
+       }},
   };
   return table;
 }

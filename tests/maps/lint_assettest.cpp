@@ -45,11 +45,15 @@ TEST(MapLint, EveryShippedMapPasses) {
 }
 
 const std::map<char, PropList> LEGEND = {
-    {'S', {{"core", "start"}}},    {'T', {{"core", "start2"}}},    {'E', {{"core", "end"}}},
-    {'R', {{"core", "end_door"}}}, {'K', {{"key", "true"}}},       {'j', {{"jar", "true"}}},
-    {'l', {{"lever", "1"}}},       {'G', {{"gate", "1"}}},         {'t', {{"teleporter", "true"}}},
-    {'B', {{"base", "true"}}},     {'<', {{"treadmill", "left"}}}, {'>', {{"treadmill", "right"}}},
-    {'^', {{"treadmill", "up"}}},  {'v', {{"treadmill", "down"}}},
+    {'S', {{"core", "start"}}},      {'T', {{"core", "start2"}}},
+    {'E', {{"core", "end"}}},        {'R', {{"core", "end_door"}}},
+    {'K', {{"key", "true"}}},        {'j', {{"jar", "true"}}},
+    {'l', {{"lever", "1"}}},         {'G', {{"gate", "1"}}},
+    {'t', {{"teleporter", "true"}}}, {'B', {{"base", "true"}}},
+    {'<', {{"treadmill", "left"}}},  {'>', {{"treadmill", "right"}}},
+    {'^', {{"treadmill", "up"}}},    {'v', {{"treadmill", "down"}}},
+    {'z', {{"monster", "zombie"}}},  {'Z', {{"monster", "zombie"}, {"jar", "true"}}},
+    {'f', {{"monster", "fleye"}}},   {'Q', {{"monster", "zombie"}, {"core", "start2"}}},
 };
 
 // A stage that passes: every bad fixture below changes one thing.
@@ -116,6 +120,11 @@ TEST(MapLint, EachBadFixtureIsRejectedWithItsMessage) {
        },
        {}, "teleporter (6, 2) must be on floor"},
       {"belt into a wall", setEvent(1, 3, '<'), {}, "belt (1, 3) points into a wall or past the edge"},
+      {"zombie in a wall", setEvent(3, 4, 'z'), {}, "monster (3, 4) must be on floor"},
+      {"zombie over a pit", both(setEvent(3, 2, 'z'), [](StageText& s) { s.ground[2][3] = '8'; }), {},
+       "monster (3, 2) must be on floor"},
+      {"zombie on a jar", setEvent(3, 2, 'Z'), {}, "monster (3, 2) shares its cell with jar"},
+      {"zombie on the second start", setEvent(3, 2, 'Q'), {}, "monster (3, 2) shares its cell with start2"},
       {"belt cycle",
        [&](StageText& s) {
          setEvent(2, 2, '>')(s);

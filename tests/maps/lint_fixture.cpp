@@ -56,6 +56,7 @@ public:
     doorsAndExits();
     levers();
     teleporters();
+    monsters();
     belts();
     devices();
     bossFight();
@@ -250,6 +251,23 @@ private:
         fault("lever " + at(x, y) + " stands on tile 20 (use 10)");
       else if (!id || *id != 10 || !floorAt(x, y + 1))
         fault("lever " + at(x, y) + " must be in the wall directly above floor");
+    }
+  }
+
+  // A monster starts on floor (a flying eye may hover over a pit) and on a
+  // cell of its own: what shares it would be eaten, blocked or never reached.
+  void monsters() {
+    for (auto [x, y] : cells["monster"]) {
+      const tmx::Properties& p = *props[{x, y}];
+      auto id = idAt(x, y);
+      const bool pit = id && (*id == 8 || *id == 9);
+      if (!floorAt(x, y) && !(pit && text(p.get("monster")) == "fleye"))
+        fault("monster " + at(x, y) + " must be on floor");
+      const std::string core = text(p.get("core"));
+      if (core == "start" || core == "start2") fault("monster " + at(x, y) + " shares its cell with " + core);
+      for (const char* other : {"jar", "gem", "key", "button", "lever", "gate", "teleporter", "conversation"})
+        if (const tmx::PropertyValue* v = p.get(other); v && tmx::isPresent(*v))
+          fault("monster " + at(x, y) + " shares its cell with " + other);
     }
   }
 

@@ -70,6 +70,7 @@ struct RecStage : NullStage {
   std::vector<Timer> timers;
   void startTimer(const std::string& name, double seconds, const Continuation& then) override;
   void tick(Board& board, double dt);
+  void cameraHit() override { log->push_back("camera hit"); }
 };
 
 // A piece with the hooks a test gives it; every hook logs its call.

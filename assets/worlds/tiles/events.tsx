@@ -1,6 +1,6 @@
 <?xml version="1.0" encoding="UTF-8"?>
-<tileset version="1.8" tiledversion="1.8.2" name="events" tilewidth="16" tileheight="16" tilecount="8" columns="8">
- <image source="events.png" width="128" height="16"/>
+<tileset version="1.8" tiledversion="1.8.2" name="events" tilewidth="16" tileheight="16" tilecount="9" columns="8">
+ <image source="events.png" width="128" height="32"/>
  <tile id="0">
   <properties>
    <property name="core" value="start"/>
@@ -41,6 +41,11 @@
   <properties>
    <property name="effect" value="potion"/>
    <property name="id" type="int" value="2"/>
+  </properties>
+ </tile>
+ <tile id="8">
+  <properties>
+   <property name="monster" value="zombie"/>
   </properties>
  </tile>
 </tileset>
