@@ -27,6 +27,7 @@ public:
   void setStopControls(bool) override {}
   void startTimer(const std::string&, double, const Continuation&) override {}
   int lifeLeft() const override { return 3; }
+  void showActivatedTutorial() override {}
 
   Random& source() const { return *random_; }
 

@@ -56,6 +56,8 @@ public:
   virtual void startTimer(const std::string& name, double seconds, const Continuation& then) = 0;
   // The lives the stage has left; 0 once a death has used the last.
   virtual int lifeLeft() const = 0;
+  // The stage's character has talked: the tutorial it holds back shows.
+  virtual void showActivatedTutorial() = 0;
 };
 
 // The name of a timer that belongs to one piece: the kind's word and the

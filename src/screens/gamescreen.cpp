@@ -28,6 +28,7 @@ struct KindEmitters : DeathEmitterSeam {
 
 Extras defaults() {
   Extras e;
+  e.tutorial = tutorialPanels();
   e.emitters = std::make_shared<KindEmitters>();
   return e;
 }
@@ -91,6 +92,7 @@ GameScreen::Made GameScreen::create(const StageAddress& address, std::shared_ptr
     for (auto& panel : tutorial->makePanels(*s))
       s->add(panel);
   s->add(s->hud);
+  if (s->extras.tutorial) s->extras.tutorial->start(*s);
   if (options->boardScaleOffset && s->extras.input)
     s->extras.input->setBoardScaleOffset(*s, *options->boardScaleOffset);
   options->attempts = options->attempts ? *options->attempts + 1 : 0;
@@ -197,6 +199,10 @@ void GameScreen::keypressed(const std::string& key, bool isrepeat) {
   }
 }
 
+void GameScreen::showActivatedTutorial() {
+  if (extras.tutorial) extras.tutorial->showActivated(*this);
+}
+
 void GameScreen::aButtonPressed() {
   if (extras.input) extras.input->aButtonPressed(*this);
 }
@@ -206,6 +212,7 @@ void GameScreen::changeCharacter() {
 }
 
 Reply GameScreen::baseTouch(PointerEvent event, const TouchRecord& info) {
+  if (extras.tutorial && extras.tutorial->touch(*this, event)) return Reply::None;
   Reply r = hud->touch(event, info);
   if (r != Reply::None) guiReply(r);
   return r;

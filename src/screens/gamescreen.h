@@ -24,6 +24,7 @@
 #include <vector>
 
 class FloorScreen;
+class TutorialPanels;
 struct TimerRecord;
 
 // How the stage ended, as the screen keeps it.
@@ -76,6 +77,8 @@ public:
   std::vector<StageTimer> stageTimers;
   StageOutcome outcome;
   stage::Extras extras;
+  // This screen's tutorial panels, as the tutorial seam keeps them.
+  std::shared_ptr<TutorialPanels> tutorialPanels;
   const Makers* makers = nullptr;
 
   // Whether the save data has the stage as won.
@@ -160,6 +163,7 @@ public:
   void setStopControls(bool on) override { stopControls = on; }
   std::shared_ptr<GameGui> gui() override { return hud; }
   int lifeLeft() const override { return life; }
+  void showActivatedTutorial() override;
   void startTimer(const std::string& name, double seconds, const Continuation& then) override;
 
   // The HUD's host.

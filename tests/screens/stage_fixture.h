@@ -33,6 +33,12 @@ struct SeamRecorder : stage::TutorialSeam,
   std::vector<ElementPtr> makePanels(GameScreen&) override;
   bool started(const GameScreen&) const override { return panelStarted; }
   void keypressed(GameScreen&, const std::string& key, bool) override { log->push_back("panel key " + key); }
+  void start(GameScreen&) override {}
+  bool touch(GameScreen&, PointerEvent) override {
+    if (panelStarted) log->push_back("panel touch");
+    return panelStarted;
+  }
+  void showActivated(GameScreen&) override { log->push_back("activated"); }
   void resize(GameScreen& s, double, double) override;
 
   void setBoardScaleOffset(GameScreen& s, int offset) override;

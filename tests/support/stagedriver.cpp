@@ -218,9 +218,22 @@ std::string outcomeText(std::optional<MoveOutcome> o) {
 PlayResult StageDriver::play(const MoveList& moves, const PlayOptions& options) {
   PlayResult r;
   auto ended = [this] { return outcome().kind != StageOutcome::Kind::none; };
+  std::string panelMet;
+  // A panel waiting for input is closed a page per frame, or stops the list.
   auto ready = [&] {
     auto s = stage();
-    return !s || ended() || s->inputOpen();
+    if (!s || ended()) return true;
+    if (s->tutorialPanels && s->tutorialPanels->started() && s->tutorialPanels->tutorial->waitingInput) {
+      const auto& panel = *s->tutorialPanels->tutorial;
+      if (options.panelStops) {
+        panelMet = panel.name;
+        return true;
+      }
+      r.panelPages.push_back(panel.name + " " + std::to_string(panel.page));
+      press("return");
+      return false;
+    }
+    return s->inputOpen();
   };
   auto finish = [&](std::string message) {
     r.outcome = outcome();
@@ -231,6 +244,7 @@ PlayResult StageDriver::play(const MoveList& moves, const PlayOptions& options) 
     const std::string name = "move " + std::to_string(i) + " (" + std::string(moveText(moves[i])) + ")";
     if (!until(ready, options.limit, "the input gate before " + name))
       return finish(name + ": the gate stayed shut");
+    if (!panelMet.empty()) return finish(name + ": the panel " + panelMet + " is open");
     auto s = stage();
     if (!s || ended()) return finish(name + ": the stage was over");
     PlayedMove step{i, frames_, ""};
@@ -252,6 +266,7 @@ PlayResult StageDriver::play(const MoveList& moves, const PlayOptions& options) 
     if (options.strict && step.result == "Refused") return finish(name + " was refused");
   }
   if (!until(ready, options.limit, "the last move to end")) return finish("the last move did not end");
+  if (!panelMet.empty()) return finish("the panel " + panelMet + " is open");
   const long last = frames_ + long(std::ceil(options.rest / dt));
   while (!ended() && frames_ < last)
     frame();

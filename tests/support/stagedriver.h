@@ -12,6 +12,7 @@
 #include "platform/headless/recording_graphics.h"
 #include "screens/floorscreen.h"
 #include "screens/gamescreen.h"
+#include "screens/gamescreen/tutorialpanels.h"
 #include "screens/startscreen.h"
 #include "startup.h"
 
@@ -46,6 +47,8 @@ struct PalettePipeline : RenderPipeline {
 struct PlayOptions {
   // Stop at the first refused move and name it.
   bool strict = false;
+  // Stop at a tutorial panel instead of closing it with "return".
+  bool panelStops = false;
   // Seconds a move may take to be taken and to end.
   double limit = 10;
   // Seconds to run on after the last move, waiting for an outcome.
@@ -65,7 +68,10 @@ struct PlayResult {
   std::vector<PlayedMove> steps;
   // No outcome within the rest after the last move.
   bool unfinished = false;
-  // Why the list stopped early (a refused move in strict mode, a limit);
+  // Each tutorial page turned, as "<panel> <page>".
+  std::vector<std::string> panelPages;
+  // Why the list stopped early (a refused move in strict mode, a panel in
+  // panel-stop mode, a limit);
   // empty when every move was played.
   std::string message;
 };

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "element.h"
+#include "gesture.h"
 
 #include <memory>
 #include <optional>
@@ -25,8 +26,14 @@ class TutorialSeam {
 public:
   virtual ~TutorialSeam() = default;
   virtual std::vector<ElementPtr> makePanels(GameScreen& screen) = 0;
+  // Once the panels and the HUD are children: the first panel due shows.
+  virtual void start(GameScreen& screen) = 0;
   virtual bool started(const GameScreen& screen) const = 0;
   virtual void keypressed(GameScreen& screen, const std::string& key, bool isrepeat) = 0;
+  // True when the panel took the pointer event: nothing else may see it.
+  virtual bool touch(GameScreen& screen, PointerEvent event) = 0;
+  // After the stage's character has talked.
+  virtual void showActivated(GameScreen& screen) = 0;
   virtual void resize(GameScreen& screen, double w, double h) = 0;
 };
 
@@ -89,7 +96,11 @@ struct Extras {
   std::shared_ptr<DeathEmitterSeam> emitters;
 };
 
-// The seams as the game fills them today: the death emitters only.
+// The tutorial panels of the stage and of panning.
+std::shared_ptr<TutorialSeam> tutorialPanels();
+
+// The seams as the game fills them today: the tutorial panels and the death
+// emitters.
 Extras defaults();
 // What every new stage screen is built with (the defaults until changed);
 // a screen keeps its own copy.

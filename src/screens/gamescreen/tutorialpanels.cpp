@@ -1,5 +1,7 @@
 #include "screens/gamescreen/tutorialpanels.h"
 
+#include "screens/gamescreen.h"
+
 #include "boards/stagecontext.h"
 #include "data.h"
 #include "game.h"
@@ -81,3 +83,44 @@ void TutorialPanels::showActivated() {
   due.push_back(p);
   if (!tutorial) showNext();
 }
+
+namespace stage {
+namespace {
+
+// Keeps each screen's panels on the screen itself: the seam is shared by
+// every stage screen.
+struct PanelSeam : TutorialSeam {
+  std::vector<ElementPtr> makePanels(GameScreen& s) override {
+    s.tutorialPanels = std::make_shared<TutorialPanels>();
+    // At zoom 0: the stored zoom is applied after the panels are made.
+    const bool fits = s.camera.fits(*s.stageBoard, CameraView::ofGame(0));
+    auto made = s.tutorialPanels->make(s.address.world, s.address.floor, s.address.stage, fits);
+    return {made.begin(), made.end()};
+  }
+  void start(GameScreen& s) override {
+    if (!s.tutorialPanels) return;
+    auto self = std::static_pointer_cast<GameScreen>(s.shared_from_this());
+    s.tutorialPanels->start(self, self);
+  }
+  bool started(const GameScreen& s) const override { return s.tutorialPanels && s.tutorialPanels->started(); }
+  void keypressed(GameScreen& s, const std::string&, bool) override {
+    if (s.tutorialPanels) s.tutorialPanels->handle(std::nullopt);
+  }
+  bool touch(GameScreen& s, PointerEvent event) override {
+    return s.tutorialPanels && s.tutorialPanels->handle(event);
+  }
+  void showActivated(GameScreen& s) override {
+    if (s.tutorialPanels) s.tutorialPanels->showActivated();
+  }
+  void resize(GameScreen& s, double w, double h) override {
+    if (!s.tutorialPanels) return;
+    for (auto* p : {&s.tutorialPanels->stagePanel, &s.tutorialPanels->panPanel})
+      if (*p) (*p)->resize(w, h);
+  }
+};
+
+} // namespace
+
+std::shared_ptr<TutorialSeam> tutorialPanels() { return std::make_shared<PanelSeam>(); }
+
+} // namespace stage
