@@ -1,12 +1,14 @@
 // One frame of a stage screen (the update and both draw passes) with its HUD
 // and camera, on GL under the X server through the render pipeline, against
-// the busy stage's budget of 2 ms CPU.
+// the busy stage's budget of 2 ms CPU: a dark stage, and a crowded one with
+// its monsters always mid-turn.
 #include "screens/gamescreen.h"
 #include "fonts.h"
 #include "game.h"
 #include "graphics.h"
 #include "startup.h"
 #include "support/gl_window.h"
+#include "support/movepieces.h"
 #include "timer.h"
 
 #include <benchmark/benchmark.h>
@@ -18,43 +20,116 @@ namespace {
 
 constexpr int W = 1280, H = 720;
 
+// A window, the game and the pipeline over the fixture tree, and the stage
+// at `address` on show; the reason when there is none.
+struct StageOnGL {
+  StageOnGL(const char* address, const Makers& makers) : window(STAGE_FIXTURE_TREE, W, H) {
+    if (!window.opened()) {
+      error = "no GL 3.3 core window";
+      return;
+    }
+    auto& p = window.host();
+    Timer.clear();
+    game = Game{};
+    game.construct(W, H);
+    makeFonts(p.assets());
+    game.graphics = std::make_unique<GraphicsPipeline>(p.graphics(), p.assets(), W, H, game.s);
+    game.graphics->resize(W, H, game.s);
+    loadStageWorlds();
+    auto made = GameScreen::create(*StageAddress::parse(address), nullptr, makers);
+    if (!made.screen) {
+      error = made.error->text();
+      return;
+    }
+    stage = made.screen;
+    game.setScreen(stage, "nothing");
+  }
+  ~StageOnGL() {
+    stage.reset();
+    game = Game{};
+    Fonts = {};
+    Timer.clear();
+  }
+  void frame() {
+    game.update(1.0 / 64);
+    game.draw();
+    window.host().graphics().endFrame();
+  }
+  support::OwnGLWindow window;
+  std::shared_ptr<GameScreen> stage;
+  std::string error;
+};
+
 void BM_StageFrameGL(benchmark::State& state) {
   if (!std::getenv("DISPLAY")) {
     state.SkipWithError("no display (run under xvfb-run)");
     return;
   }
-  support::OwnGLWindow window(STAGE_FIXTURE_TREE, W, H);
-  if (!window.opened()) {
-    state.SkipWithError("no GL 3.3 core window");
+  StageOnGL on("2-1-1", gameMakers());
+  if (!on.error.empty()) {
+    state.SkipWithError(on.error.c_str());
     return;
   }
-  auto& p = window.host();
-  auto& g = p.graphics();
-  Timer.clear();
-  game = Game{};
-  game.construct(W, H);
-  makeFonts(p.assets());
-  game.graphics = std::make_unique<GraphicsPipeline>(g, p.assets(), W, H, game.s);
-  game.graphics->resize(W, H, game.s);
-  loadStageWorlds();
-  auto made = GameScreen::create(*StageAddress::parse("2-1-1"), nullptr);
-  if (!made.screen) {
-    state.SkipWithError(made.error->text().c_str());
-    return;
-  }
-  game.setScreen(made.screen, "nothing");
-  for (auto _ : state) {
-    game.update(1.0 / 64);
-    game.draw();
-    g.endFrame();
-  }
+  for (auto _ : state)
+    on.frame();
+  auto& g = on.window.host().graphics();
   state.counters["drawCalls"] = g.lastFrameStats().drawCalls;
   state.counters["quads"] = g.lastFrameStats().quads;
   state.SetLabel("budget 2 ms CPU (a dark stage)");
-  game = Game{};
-  Fonts = {};
-  Timer.clear();
 }
 BENCHMARK(BM_StageFrameGL)->Unit(benchmark::kMicrosecond);
+
+// The game's own pieces, with monsters whose moves a script gives.
+const Makers& busyMakers() {
+  static const Makers table = [] {
+    Makers m = gameMakers();
+    m[Slot::monster] = moves::makers()[Slot::monster];
+    return m;
+  }();
+  return table;
+}
+
+// 24 by 18 with two heroes, twenty scripted monsters stepping to and fro and
+// forty of the game's pickups, jars and levers: a new turn starts as soon as
+// the last one ends, so every frame has monsters moving. The scripted
+// monsters draw nothing; the rest draws as in play.
+void BM_BusyStageFrameGL(benchmark::State& state) {
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("no display (run under xvfb-run)");
+    return;
+  }
+  StageOnGL on("3-1-12", busyMakers());
+  if (!on.error.empty()) {
+    state.SkipWithError(on.error.c_str());
+    return;
+  }
+  GameScreen& s = *on.stage;
+  for (int i = 0; i < 400 && game.transition; ++i)
+    on.frame();
+  std::vector<ScriptedMonster*> monsters = moves::monstersOf(*s.stageBoard);
+  for (ScriptedMonster* m : monsters) {
+    m->log = nullptr;
+    m->script = [down = true](Board&, ScriptedMonster& self) mutable {
+      down = !down;
+      return self.reaction(0, down ? -1 : 1);
+    };
+  }
+  int turns = 0;
+  for (auto _ : state) {
+    if (s.heroIdle()) {
+      s.monstersReact();
+      ++turns;
+    }
+    on.frame();
+  }
+  auto& g = on.window.host().graphics();
+  state.counters["monsters"] = double(monsters.size());
+  state.counters["heroes"] = double(s.stageBoard->characters.size());
+  state.counters["pieces"] = double(s.stageBoard->objects().size());
+  state.counters["turns"] = turns;
+  state.counters["drawCalls"] = g.lastFrameStats().drawCalls;
+  state.SetLabel("budget 2 ms CPU (a busy stage)");
+}
+BENCHMARK(BM_BusyStageFrameGL)->Unit(benchmark::kMicrosecond);
 
 } // namespace
