@@ -1,0 +1,141 @@
+// The stage screen's tutorial panels, played through the stage driver: the
+// shipped checkpoint-flag panel over a fixture stage at its address.
+#include "data.h"
+#include "game.h"
+#include "stage_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class StagePanelsTest : public StageTest {
+protected:
+  void SetUp() override {
+    stage::extras() = stage::defaults();
+    StageTest::SetUp();
+  }
+  void TearDown() override {
+    StageTest::TearDown();
+    stage::extras() = stage::defaults();
+  }
+  const std::string flag = saveflag::tutorial(2, 1, 3);
+  std::shared_ptr<Tutorials> panel(GameScreen& s) {
+    return s.tutorialPanels ? s.tutorialPanels->tutorial : nullptr;
+  }
+  // Frames until the started panel waits for input.
+  testing::AssertionResult slidIn(GameScreen& s) {
+    return driver->until([&] { return panel(s) && panel(s)->waitingInput; }, 3, "the panel to slide in");
+  }
+};
+
+TEST_F(StagePanelsTest, KeysWhileAPanelIsOpenOnlyTurnItsPages) {
+  auto s = start("2-1-3");
+  ASSERT_TRUE(s);
+  auto p = panel(*s);
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->name, flag);
+  EXPECT_TRUE(p->started);
+  EXPECT_FALSE(s->inputOpen());
+  const auto hero = driver->controlled();
+
+  // During the slide-in a key is swallowed and turns nothing.
+  driver->press("return");
+  driver->frame();
+  EXPECT_EQ(p->page, 1);
+  ASSERT_TRUE(slidIn(*s));
+  EXPECT_FALSE(s->inputOpen());
+
+  // Held directions: nothing moves while the gate is shut.
+  driver->hold("d");
+  driver->run(0.5);
+  driver->release("d");
+  EXPECT_EQ(s->movesAsked, 0);
+  EXPECT_EQ(driver->controlled().x, hero.x);
+
+  // Each key turns a page and does nothing else: no give-up, retry,
+  // switch, flag or zoom.
+  const char* keys[] = {"escape", "backspace", "tab", "f", "="};
+  // Past the last page the panel slides away, still taking the keys.
+  for (const char* key : keys) {
+    SCOPED_TRACE(key);
+    ASSERT_EQ(panel(*s), p);
+    const int page = p->page;
+    const bool waiting = p->waitingInput;
+    driver->press(key);
+    driver->frame();
+    EXPECT_EQ(driver->where(), "stage 2-1-3");
+    EXPECT_EQ(s->boardScaleOffset, 0);
+    EXPECT_TRUE(s->effectiveSolution.empty());
+    EXPECT_FALSE(s->inputOpen());
+    EXPECT_EQ(p->page, waiting ? page + 1 : page);
+    driver->run(0.25);
+  }
+  EXPECT_EQ(driver->stage(), s);
+  EXPECT_EQ(s->movesAsked, 0);
+}
+
+TEST_F(StagePanelsTest, TapsGoToThePanelAndOnlyAReleaseTurnsAPage) {
+  auto s = start("2-1-3");
+  ASSERT_TRUE(s);
+  auto p = panel(*s);
+  ASSERT_TRUE(p);
+  ASSERT_TRUE(slidIn(*s));
+  const double x = game.w / 2, y = game.h / 2;
+  driver->host.pressMouse(x, y);
+  driver->frame();
+  driver->host.moveMouse(x + 40, y, 40, 0, 1);
+  driver->frame();
+  EXPECT_EQ(p->page, 1) << "a press or a drag turns no page";
+  driver->host.releaseMouse(x + 40, y);
+  driver->frame();
+  EXPECT_EQ(p->page, 2);
+  // The HUD's exit button: the panel takes the tap, nobody gives up.
+  click(*s->hud->sideBar->exitBt);
+  driver->run(0.5);
+  EXPECT_EQ(p->page, 3);
+  EXPECT_EQ(driver->where(), "stage 2-1-3");
+  EXPECT_FALSE(s->inputOpen());
+}
+
+TEST_F(StagePanelsTest, ClosingSetsTheFlagForGoodAndOpensTheGate) {
+  auto s = start("2-1-3");
+  ASSERT_TRUE(s);
+  ASSERT_TRUE(panel(*s));
+  ASSERT_FALSE(Data.isSet(flag));
+  const size_t pages = panel(*s)->lines->pages.size();
+
+  support::PlayResult r = driver->play(support::StageDriver::solutionOf(*StageAddress::parse("2-1-3")));
+  EXPECT_EQ(r.message, "");
+  ASSERT_EQ(r.panelPages.size(), pages);
+  for (size_t i = 0; i < pages; ++i)
+    EXPECT_EQ(r.panelPages[i], flag + " " + std::to_string(i + 1));
+  EXPECT_FALSE(s->tutorialPanels->tutorial);
+  for (auto& e : s->elements)
+    EXPECT_EQ(dynamic_cast<Tutorials*>(e.get()), nullptr) << "the closed panel left the children";
+  ASSERT_EQ(r.steps.size(), 2u);
+  EXPECT_EQ(r.steps[0].result, "Started");
+  EXPECT_TRUE(s->inputOpen());
+
+  // The flag is in the save file: read again, it holds, and a new screen
+  // of the stage opens no panel.
+  Data = SaveData();
+  Data.setup();
+  EXPECT_TRUE(Data.isSet(flag));
+  auto again = start("2-1-3");
+  ASSERT_TRUE(again);
+  EXPECT_FALSE(panel(*again));
+  EXPECT_TRUE(again->inputOpen());
+}
+
+TEST_F(StagePanelsTest, PanelStopModeStopsAtAnOpenPanel) {
+  ASSERT_TRUE(start("2-1-3"));
+  support::PlayOptions o;
+  o.panelStops = true;
+  support::PlayResult r = driver->play({Move::right}, o);
+  EXPECT_EQ(r.message, "move 0 (right): the panel " + flag + " is open");
+  EXPECT_TRUE(r.steps.empty());
+  EXPECT_TRUE(r.panelPages.empty());
+  EXPECT_FALSE(Data.isSet(flag));
+}
+
+} // namespace
