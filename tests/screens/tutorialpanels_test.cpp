@@ -139,3 +139,35 @@ TEST_F(StagePanelsTest, PanelStopModeStopsAtAnOpenPanel) {
 }
 
 } // namespace
+
+namespace {
+
+// A map larger than the window opens the panning panel, once.
+TEST(StagePanPanelTest, AMapLargerThanTheWindowOpensThePanPanelOnce) {
+  stage::extras() = stage::defaults();
+  {
+    support::StageDriver driver(STAGE_FIXTURE_TREE);
+    const StageAddress at = *StageAddress::parse("2-1-4");
+    ASSERT_EQ(driver.load(at), "");
+    ASSERT_TRUE(driver.settle());
+    auto s = driver.stage();
+    ASSERT_TRUE(s && s->tutorialPanels && s->tutorialPanels->tutorial);
+    EXPECT_EQ(s->tutorialPanels->tutorial, s->tutorialPanels->panPanel);
+    EXPECT_FALSE(s->tutorialPanels->stagePanel);
+    support::PlayResult r = driver.play(support::StageDriver::solutionOf(at));
+    ASSERT_FALSE(r.panelPages.empty());
+    for (const std::string& page : r.panelPages)
+      EXPECT_EQ(page.rfind(std::string(saveflag::TUTORIAL_PAN) + " ", 0), 0u) << page;
+    ASSERT_EQ(r.steps.size(), 1u);
+    EXPECT_EQ(r.steps[0].result, "Started");
+    EXPECT_TRUE(Data.isSet(saveflag::TUTORIAL_PAN));
+
+    ASSERT_EQ(driver.load(at), "");
+    ASSERT_TRUE(driver.settle());
+    EXPECT_FALSE(driver.stage()->tutorialPanels->tutorial);
+    EXPECT_TRUE(driver.stage()->inputOpen());
+  }
+  stage::extras() = stage::defaults();
+}
+
+} // namespace
