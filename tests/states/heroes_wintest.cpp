@@ -1,9 +1,7 @@
 // The heroes and the hat drawn by the GL back end and read back.
 #include "agents/character.h"
 #include "agents/hat.h"
-#include "platform/files.h"
-#include "platform/gl/gl_graphics.h"
-#include "platform/gl/sdl_platform.h"
+#include "support/gl_window.h"
 #include "support/stage_env.h"
 
 #include <gtest/gtest.h>
@@ -17,42 +15,19 @@ namespace {
 using platform::gfx::Image;
 using platform::gfx::Rgba8;
 
-class Opener : public platform::App {
-public:
-  Opener(platform::Platform& p, int w, int h) : p_(p), w_(w), h_(h) {}
-  void onStart() override {
-    platform::WindowConfig config;
-    config.width = w_;
-    config.height = h_;
-    config.resizable = false;
-    opened = p_.openWindow(config);
-  }
-  bool opened = false;
-
-private:
-  platform::Platform& p_;
-  int w_, h_;
-};
-
 class HeroWindow : public testing::Test {
 protected:
   void open(int w, int h) {
-    host = std::make_unique<platform::gl::SdlPlatform>(platform::AssetTree(QUORVATH_SOURCE_DIR),
-                                                       platform::SaveFolder(""));
-    host->setGraphicsFactory([this] { return std::make_shared<platform::gl::GLGraphics>(host->window()); });
-    platform::set(host.get());
-    opener = std::make_unique<Opener>(*host, w, h);
-    ASSERT_TRUE(host->start(*opener));
-    ASSERT_TRUE(opener->opened);
+    window = std::make_unique<support::OwnGLWindow>(QUORVATH_SOURCE_DIR, w, h);
+    ASSERT_TRUE(window->opened());
     board = std::make_unique<Board>(std::make_shared<GridMap>(12, 8));
     board->setStage(stage);
   }
   void TearDown() override {
     board.reset();
-    host.reset();
-    platform::set(nullptr);
+    window.reset();
   }
-  platform::gfx::Graphics& g() { return host->graphics(); }
+  platform::gfx::Graphics& g() { return window->host().graphics(); }
   Character& hero(const std::string& sprite, int x, int y) {
     Character::Result r = Character::make(sprite, x, y, *board);
     EXPECT_TRUE(r.hero) << r.error;
@@ -61,8 +36,7 @@ protected:
 
   Log log;
   RecStage stage{&log};
-  std::unique_ptr<platform::gl::SdlPlatform> host;
-  std::unique_ptr<Opener> opener;
+  std::unique_ptr<support::OwnGLWindow> window;
   std::unique_ptr<Board> board;
 };
 

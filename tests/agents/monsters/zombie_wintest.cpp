@@ -2,9 +2,7 @@
 // mid-walk, eating a victim and sinking, each frame 7 pixels above its cell
 // and clipped to the cell's column.
 #include "agents/monsters/zombie.h"
-#include "platform/files.h"
-#include "platform/gl/gl_graphics.h"
-#include "platform/gl/sdl_platform.h"
+#include "support/gl_window.h"
 #include "support/scripted_monster.h"
 #include "support/stage_env.h"
 
@@ -19,23 +17,6 @@ namespace {
 using platform::gfx::Image;
 using platform::gfx::Rgba8;
 
-class Opener : public platform::App {
-public:
-  Opener(platform::Platform& p, int w, int h) : p_(p), w_(w), h_(h) {}
-  void onStart() override {
-    platform::WindowConfig config;
-    config.width = w_;
-    config.height = h_;
-    config.resizable = false;
-    opened = p_.openWindow(config);
-  }
-  bool opened = false;
-
-private:
-  platform::Platform& p_;
-  int w_, h_;
-};
-
 const Rgba8 GROUND{40, 80, 120, 255};
 
 Rgba8 expected(const Image& sheet, int x, int y) {
@@ -45,13 +26,8 @@ Rgba8 expected(const Image& sheet, int x, int y) {
 
 TEST(ZombieWindow, IdleReadyWalkingEatingAndSinking) {
   const int S = 3;
-  auto host = std::make_unique<platform::gl::SdlPlatform>(platform::AssetTree(QUORVATH_SOURCE_DIR),
-                                                          platform::SaveFolder(""));
-  host->setGraphicsFactory([&host] { return std::make_shared<platform::gl::GLGraphics>(host->window()); });
-  platform::set(host.get());
-  Opener opener(*host, 480, 240);
-  ASSERT_TRUE(host->start(opener));
-  ASSERT_TRUE(opener.opened);
+  support::OwnGLWindow window(QUORVATH_SOURCE_DIR, 480, 240);
+  ASSERT_TRUE(window.opened());
   {
     Log log;
     RecStage stage{&log};
@@ -78,7 +54,7 @@ TEST(ZombieWindow, IdleReadyWalkingEatingAndSinking) {
     Zombie& sinking = *add(8);
     sinking.offY = 10;
 
-    auto& g = host->graphics();
+    auto& g = window.host().graphics();
     g.clear({float(GROUND.r), float(GROUND.g), float(GROUND.b), 255});
     g.push();
     g.scale(S, S);
@@ -120,8 +96,6 @@ TEST(ZombieWindow, IdleReadyWalkingEatingAndSinking) {
         lit += px.at(x * S + 1, y * S + 1) != GROUND;
     EXPECT_GT(lit, 10);
   }
-  host.reset();
-  platform::set(nullptr);
 }
 
 } // namespace
