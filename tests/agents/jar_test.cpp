@@ -20,6 +20,18 @@ constexpr double DT = 1.0 / 64;
 
 PieceId addJar(StageEnv& env, int x, int y) { return env.board->addObject(std::make_unique<Jar>(x, y)); }
 
+struct PushScene {
+  PieceId hero, jar;
+};
+
+// Tim at (1, 2) facing right with a jar in front of him, chance fixed.
+PushScene heroBehindJar(StageEnv& env) {
+  env.stage.randoms.assign(1000, 0.5);
+  PieceId hero = env.hero("tim", 1, 2);
+  env.board->piece(hero).dir = Dir::right;
+  return {hero, addJar(env, 2, 2)};
+}
+
 PieceId addMonster(StageEnv& env, int x, int y, const std::string& race, bool fly = false) {
   auto m = std::make_unique<ScriptedMonster>(race, &env.log, x, y, 0, race);
   m->fly = fly;
@@ -61,10 +73,8 @@ TEST(JarPush, GoesAheadOnlyIntoAFreeCellOrUnderALoneFlyingEye) {
   for (const PushCase& c : cases) {
     SCOPED_TRACE(c.beyond);
     StageEnv env;
-    env.stage.randoms.assign(1000, 0.5);
-    PieceId hero = env.hero("tim", 1, 2);
-    env.board->piece(hero).dir = Dir::right;
-    PieceId jar = addJar(env, 2, 2);
+    const PushScene scene = heroBehindJar(env);
+    PieceId hero = scene.hero, jar = scene.jar;
     env.plain("under", 2, 2, PieceType::button, {Hook::Leave});
     c.place(env);
     env.clearSounds();
@@ -128,6 +138,13 @@ struct Holder : Plain {
   }
 };
 
+// A stepper of kind T on a cell, answering every step.
+template <class T = Holder>
+T* addStepper(StageEnv& env, const char* name, int x, int y, PieceType type = PieceType::nothing) {
+  return env.board->as<T>(
+      env.board->addObject(std::make_unique<T>(name, &env.log, x, y, type, Hooks{Hook::Step})));
+}
+
 // The arrival on each kind of cell: what the jar becomes and when the
 // pusher is free again.
 TEST(JarArrival, ReleasesThePusherAtOnceUnlessAStepperHoldsIt) {
@@ -159,10 +176,8 @@ TEST(JarArrival, ReleasesThePusherAtOnceUnlessAStepperHoldsIt) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.cell);
     StageEnv env;
-    env.stage.randoms.assign(1000, 0.5);
-    PieceId hero = env.hero("tim", 1, 2);
-    env.board->piece(hero).dir = Dir::right;
-    PieceId jar = addJar(env, 2, 2);
+    const PushScene scene = heroBehindJar(env);
+    PieceId hero = scene.hero, jar = scene.jar;
     r.place(env);
     ASSERT_EQ(env.board->piece(jar).push(*env.board, hero, {}), MoveOutcome::Started);
     // The push lasts 0.3165 s: 21 frames.
@@ -174,14 +189,10 @@ TEST(JarArrival, ReleasesThePusherAtOnceUnlessAStepperHoldsIt) {
 
 TEST(JarArrival, TwoHoldingSteppersReleaseOnceAndALateReleaseLeavesTheNextPushAlone) {
   StageEnv env;
-  env.stage.randoms.assign(1000, 0.5);
-  PieceId hero = env.hero("tim", 1, 2);
-  env.board->piece(hero).dir = Dir::right;
-  PieceId jar = addJar(env, 2, 2);
-  auto* a = env.board->as<Holder>(env.board->addObject(
-      std::make_unique<Holder>("a", &env.log, 3, 2, PieceType::nothing, Hooks{Hook::Step})));
-  auto* b = env.board->as<Holder>(env.board->addObject(
-      std::make_unique<Holder>("b", &env.log, 3, 2, PieceType::nothing, Hooks{Hook::Step})));
+  const PushScene scene = heroBehindJar(env);
+  PieceId hero = scene.hero, jar = scene.jar;
+  auto* a = addStepper(env, "a", 3, 2);
+  auto* b = addStepper(env, "b", 3, 2);
   env.board->piece(jar).push(*env.board, hero, {});
   env.frames(21, DT);
   ASSERT_TRUE(a->held && b->held);
@@ -192,8 +203,7 @@ TEST(JarArrival, TwoHoldingSteppersReleaseOnceAndALateReleaseLeavesTheNextPushAl
   // The next push waits on a holder of its own; the second stepper's stale
   // release, late, must not free the hero from it.
   PieceId jar2 = addJar(env, 2, 1);
-  auto* c = env.board->as<Holder>(env.board->addObject(
-      std::make_unique<Holder>("c", &env.log, 2, 0, PieceType::nothing, Hooks{Hook::Step})));
+  auto* c = addStepper(env, "c", 2, 0);
   env.board->piece(hero).dir = Dir::up;
   ASSERT_EQ(env.board->piece(jar2).push(*env.board, hero, {}), MoveOutcome::Started);
   env.frames(5, DT);
@@ -216,14 +226,10 @@ struct Pool : Holder {
 
 TEST(JarArrival, AStepperThatEndsTheArrivalKeepsTheLaterOnesUnstepped) {
   StageEnv env;
-  env.stage.randoms.assign(1000, 0.5);
-  PieceId hero = env.hero("tim", 1, 2);
-  env.board->piece(hero).dir = Dir::right;
-  PieceId jar = addJar(env, 2, 2);
-  auto* pool = env.board->as<Pool>(env.board->addObject(
-      std::make_unique<Pool>("pool", &env.log, 3, 2, PieceType::acid, Hooks{Hook::Step})));
-  auto* after = env.board->as<Holder>(env.board->addObject(
-      std::make_unique<Holder>("after", &env.log, 3, 2, PieceType::nothing, Hooks{Hook::Step})));
+  const PushScene scene = heroBehindJar(env);
+  PieceId hero = scene.hero, jar = scene.jar;
+  auto* pool = addStepper<Pool>(env, "pool", 3, 2, PieceType::acid);
+  auto* after = addStepper(env, "after", 3, 2);
   env.board->piece(jar).push(*env.board, hero, {});
   env.frames(21, DT);
   EXPECT_TRUE(pool->held);
@@ -240,12 +246,9 @@ TEST(JarArrival, TheReleaseKeepsAStateTheArrivalGaveThePusher) {
   for (StateName given : rows) {
     SCOPED_TRACE(stateText(given));
     StageEnv env;
-    env.stage.randoms.assign(1000, 0.5);
-    PieceId hero = env.hero("tim", 1, 2);
-    env.board->piece(hero).dir = Dir::right;
-    PieceId jar = addJar(env, 2, 2);
-    auto* h = env.board->as<Holder>(env.board->addObject(
-        std::make_unique<Holder>("h", &env.log, 3, 2, PieceType::nothing, Hooks{Hook::Step})));
+    const PushScene scene = heroBehindJar(env);
+    PieceId hero = scene.hero, jar = scene.jar;
+    auto* h = addStepper(env, "h", 3, 2);
     env.board->piece(jar).push(*env.board, hero, {});
     env.frames(21, DT);
     ASSERT_TRUE(h->held);
@@ -258,10 +261,8 @@ TEST(JarArrival, TheReleaseKeepsAStateTheArrivalGaveThePusher) {
 // Carried into a jar that cannot move, the mover jumps on it and breaks it.
 TEST(JarBreak, TheMoverWaitsOutTheBreakAndTheCompletionRunsOnce) {
   StageEnv env;
-  env.stage.randoms.assign(1000, 0.5);
-  PieceId hero = env.hero("tim", 1, 2);
-  env.board->piece(hero).dir = Dir::right;
-  PieceId jar = addJar(env, 2, 2);
+  const PushScene scene = heroBehindJar(env);
+  PieceId hero = scene.hero, jar = scene.jar;
   env.board->collGrid.set(3, 2, 20);
   env.stage.probe = [] {};
   ASSERT_EQ(env.board->piece(jar).enter(*env.board, hero, ReportDeath{DeathMode::carrying}),
