@@ -149,6 +149,49 @@ TEST(MapLint, EachBadFixtureIsRejectedWithItsMessage) {
       {"boss fight arena",
        [](StageText& s) { s.eventsProperties = {{"bossfight", "true"}, {"nocurse", "true"}}; },
        {}, "a boss fight keeps columns 1 to 7 of rows 2 to 8 open floor"},
+      {"npc outside the seven", both(setEvent(2, 2, 'c'), tile('c', {{"conversation", "warden"}, {"npc", "ogre"}})),
+       {}, "npc (2, 2) is not one of the seven characters"},
+      {"npc without a conversation", both(setEvent(2, 2, 'c'), tile('c', {{"npc", "kim"}})), {},
+       "npc (2, 2) stands without a conversation"},
+      {"bossfight talk off the boss map", both(setEvent(2, 2, 'c'), tile('c', {{"conversation", "bossfight"}})), {},
+       "conversation \"bossfight\" (2, 2) is vexlin's, on the bossfight map only"},
+      {"bossfight talk on another character",
+       [&](StageText& s) {
+         setEvent(2, 2, 'c')(s);
+         tile('c', {{"conversation", "bossfight"}, {"npc", "kim"}})(s);
+         s.eventsProperties = {{"bossfight", "true"}, {"nocurse", "true"}};
+       },
+       {}, "conversation \"bossfight\" (2, 2) is vexlin's, on the bossfight map only"},
+      {"two characters",
+       [&](StageText& s) {
+         tile('c', {{"conversation", "warden"}, {"npc", "kim"}})(s);
+         setEvent(2, 2, 'c')(s);
+         setEvent(4, 3, 'c')(s);
+       },
+       {}, "a stage has at most one character"},
+      {"gate beside a character",
+       both(both(setEvent(2, 2, 'c'), tile('c', {{"conversation", "warden"}, {"npc", "kim"}})), setEvent(3, 2, 'G')),
+       {}, "character (2, 2) has a gate beside it at (3, 2)"},
+      {"zombie beside a character",
+       both(both(setEvent(2, 2, 'c'), tile('c', {{"conversation", "warden"}, {"npc", "kim"}})), setEvent(2, 3, 'z')),
+       {}, "character (2, 2) has a monster beside it at (2, 3)"},
+      {"teleporter beside a character",
+       [&](StageText& s) {
+         tile('c', {{"conversation", "warden"}, {"npc", "kim"}})(s);
+         setEvent(3, 2, 'c')(s);
+         setEvent(2, 2, 't')(s);
+         setEvent(2, 3, 'B')(s);
+         setEvent(5, 2, 't')(s);
+         setEvent(5, 3, 'B')(s);
+       },
+       {}, "character (3, 2) has a teleporter beside it at (2, 2)"},
+      {"jess on a curse-free map",
+       [&](StageText& s) {
+         tile('c', {{"conversation", "warden"}, {"npc", "jess"}})(s);
+         setEvent(3, 2, 'c')(s);
+         s.eventsProperties = {{"nocurse", "true"}};
+       },
+       {}, "jess (3, 2) on a nocurse map"},
       {"reserved terrain", [](StageText& s) { s.ground[2][2] = 'x'; }, {}, "Map (2, 2) holds no drawn terrain tile"},
       {"terrain in Events", {},
        [](std::string& t) {
@@ -225,6 +268,30 @@ TEST(MapLint, ACompleteMapKeepsItsPlainMapsSize) {
   std::shared_ptr<tmx::Map> complete = loadStage(wider, "map1_complete.tmx");
   EXPECT_EQ(joined(lintMap(*complete, plain.get())),
             "map1_complete.tmx: a _complete map has its plain map's size\n");
+}
+
+TEST(MapLint, ACharacterMayStandBesideAJarAndVexlinTalksOnTheBossMap) {
+  localization::StringTable en, pt, qz;
+  for (auto* t : {&en, &pt, &qz}) {
+    t->conversations["warden"] = localization::ConversationLines{"Halt."};
+    t->conversations["bossfight"] = std::vector<localization::ConversationLines>{{"Again."}};
+  }
+  const LocaleTables tables(en, pt, qz);
+  StageText jar = good();
+  jar.legend['c'] = {{"conversation", "warden"}, {"npc", "brellum"}};
+  jar.events[2][2] = 'c';
+  jar.events[2][3] = 'j';
+  EXPECT_EQ(joined(lintMap(*loadStage(jar, "jar.tmx"), nullptr, &tables)), "");
+
+  StageText boss = good();
+  boss.ground = {"#########", "#1111111#", "#1111111#", "#1111111#", "#1111111#",
+                 "#1111111#", "#1111111#", "#1111111#", "#1111111#", "#########"};
+  boss.events = std::vector<std::string>(10, ".........");
+  boss.events[1][1] = 'S';
+  boss.events[4][4] = 'c';
+  boss.legend['c'] = {{"conversation", "bossfight"}};
+  boss.eventsProperties = {{"bossfight", "true"}, {"nocurse", "true"}};
+  EXPECT_EQ(joined(lintMap(*loadStage(boss, "boss.tmx"), nullptr, &tables)), "");
 }
 
 } // namespace

@@ -60,6 +60,7 @@ public:
     belts();
     devices();
     bossFight();
+    characters();
     complete();
     return out;
   }
@@ -336,6 +337,39 @@ private:
           fault("a boss fight keeps columns 1 to 7 of rows 2 to 8 open floor");
           return;
         }
+  }
+
+  // Characters. The first one in board order speaks for the HUD and fixes
+  // the flag rule, so a stage has one; each must be reachable through its
+  // triggers, and jess must be able to join.
+  void characters() {
+    static const std::set<std::string> SPRITES = {"vexlin",  "jess",    "hero", "todd",
+                                                  "zonnick", "brellum", "kim"};
+    for (auto [x, y] : cells["npc"]) {
+      const tmx::Properties& p = *props[{x, y}];
+      if (!SPRITES.count(text(p.get("npc"))))
+        fault("npc " + at(x, y) + " is not one of the seven characters");
+      if (!p.present("conversation")) fault("npc " + at(x, y) + " stands without a conversation");
+    }
+    const std::vector<Cell>& talkers = cells["conversation"];
+    if (talkers.size() > 1) fault("a stage has at most one character");
+    const bool boss = events->properties().present("bossfight");
+    const bool nocurse = events->properties().present("nocurse");
+    for (auto [x, y] : talkers) {
+      const tmx::Properties& p = *props[{x, y}];
+      const std::string sprite = p.present("npc") ? text(p.get("npc")) : "vexlin";
+      if (text(p.get("conversation")) == "bossfight" && (!boss || sprite != "vexlin"))
+        fault("conversation \"bossfight\" " + at(x, y) + " is vexlin's, on the bossfight map only");
+      if (sprite == "jess" && nocurse)
+        fault("jess " + at(x, y) + " on a nocurse map: a retry skips her talk and she never joins");
+      for (Cell c : std::vector<Cell>{{x - 1, y}, {x, y - 1}, {x, y + 1}, {x + 1, y}}) {
+        if (!floorAt(c.first, c.second) || !props.count(c)) continue;
+        for (const char* closed : {"gate", "monster", "teleporter"})
+          if (props[c]->present(closed))
+            fault("character " + at(x, y) + " has a " + closed + " beside it at " + at(c.first, c.second) +
+                  ": that side gets no trigger");
+      }
+    }
   }
 
   void complete() {
