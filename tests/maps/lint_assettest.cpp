@@ -258,6 +258,106 @@ TEST(MapLint, EachBadFixtureIsRejectedWithItsMessage) {
   EXPECT_EQ(joined(lintMap(*tmx::load(src, "good.tmx").map)), "");
 }
 
+// A boss fight's map: its arena open, the antagonist above the start, both
+// clear of the first wave, and no exit.
+StageText bossGood() {
+  StageText s;
+  s.ground = {"#########", "#1111111#", "#11111111", "#1111111#", "#1111111#", "#1111111#",
+              "#1111111#", "#1111111#", "#1111111#", "#1111111#", "#########"};
+  s.events = {".........", ".........", "....V....", "....S....", ".........", ".........",
+              ".........", ".........", ".........", ".........", "........."};
+  s.legend = LEGEND;
+  s.legend['V'] = {{"conversation", "bossfight"}};
+  s.legend['N'] = {{"conversation", "bossfight"}, {"npc", "jess"}};
+  s.legend['W'] = {{"conversation", "guard"}};
+  s.legend['b'] = {{"button", "1"}};
+  s.legend['c'] = {{"conjuration", "jar"}};
+  s.legend['e'] = {{"effect", "torch"}};
+  s.eventsProperties = {{"bossfight", "true"}, {"nocurse", "true"}};
+  return s;
+}
+
+TEST(MapLint, ABossFightMapHoldsOnlyItsHeroItsAntagonistAndEffects) {
+  localization::StringTable en, pt, qz;
+  for (auto* t : {&en, &pt, &qz}) {
+    t->conversations["bossfight"] = localization::ConversationLines{"..."};
+    t->conversations["guard"] = localization::ConversationLines{"..."};
+  }
+  const LocaleTables tables(en, pt, qz);
+  auto findings = [&](const StageText& s) {
+    tmx::MemorySource src;
+    src.files["boss.tmx"] = stageTmx(s);
+    tmx::LoadResult r = tmx::load(src, "boss.tmx");
+    EXPECT_TRUE(r.ok()) << r.error;
+    return r.ok() ? lintMap(*r.map, nullptr, &tables) : std::vector<std::string>{"unreadable"};
+  };
+  struct Case {
+    const char* rule;
+    std::vector<std::pair<std::pair<int, int>, char>> events; // cells to set
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a second hero", {{{2, 5}, 'T'}}, "a boss fight has one hero: start2 (2, 5)"},
+      {"no character",
+       {{{4, 2}, '.'}},
+       "a boss fight needs its antagonist, a character talking \"bossfight\""},
+      {"two characters", {{{2, 2}, 'V'}}, "a stage has at most one character"},
+      {"a character not a vexlin",
+       {{{4, 2}, 'N'}},
+       "conversation \"bossfight\" (4, 2) is vexlin's, on the bossfight map only"},
+      {"a character of another talk",
+       {{{4, 2}, 'W'}},
+       "a boss fight's one character talks \"bossfight\": (4, 2)"},
+      {"a jar",
+       {{{2, 6}, 'j'}},
+       "a boss fight's Events hold only effects, the start and the antagonist: jar (2, 6)"},
+      {"a button",
+       {{{2, 6}, 'b'}},
+       "a boss fight's Events hold only effects, the start and the antagonist: button (2, 6)"},
+      {"a belt",
+       {{{2, 6}, '>'}},
+       "a boss fight's Events hold only effects, the start and the antagonist: treadmill (2, 6)"},
+      {"an exit",
+       {{{3, 9}, 'E'}},
+       "a boss fight's Events hold only effects, the start and the antagonist: end (3, 9)"},
+      {"a conjuration",
+       {{{2, 6}, 'c'}},
+       "a boss fight's Events hold only effects, the start and the antagonist: conjuration (2, 6)"},
+      {"a monster",
+       {{{2, 6}, 'z'}},
+       "a boss fight's Events hold only effects, the start and the antagonist: monster (2, 6)"},
+      {"the start on the first wave",
+       {{{4, 3}, '.'}, {{4, 4}, 'S'}},
+       "the start (4, 4) stands on a cell of the first wave"},
+      {"the antagonist on the first wave",
+       {{{4, 2}, '.'}, {{6, 5}, 'V'}},
+       "the antagonist (6, 5) stands on a cell of the first wave"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rule);
+    StageText s = bossGood();
+    for (const auto& [cell, ch] : c.events)
+      s.events[size_t(cell.second)][size_t(cell.first)] = ch;
+    bool named = false;
+    const std::vector<std::string> found = findings(s);
+    for (const auto& f : found)
+      named |= f == std::string("boss.tmx: ") + c.message;
+    EXPECT_TRUE(named) << joined(found);
+  }
+  // The fixture itself passes without an exit, and with effects beside it.
+  StageText lit = bossGood();
+  lit.events[1][3] = 'e';
+  EXPECT_EQ(joined(findings(bossGood())), "");
+  EXPECT_EQ(joined(findings(lit)), "");
+  // The same map as a plain stage is not held to the boss's rules.
+  StageText plain = bossGood();
+  plain.eventsProperties.clear();
+  plain.events[2][4] = 'W';
+  plain.events[5][2] = 'T';
+  plain.events[6][2] = 'j';
+  EXPECT_EQ(joined(findings(plain)), "");
+}
+
 TEST(MapLint, ACompleteMapKeepsItsPlainMapsSize) {
   StageText wider = good();
   for (auto& row : wider.ground)
@@ -288,7 +388,7 @@ TEST(MapLint, ACharacterMayStandBesideAJarAndVexlinTalksOnTheBossMap) {
                  "#1111111#", "#1111111#", "#1111111#", "#1111111#", "#########"};
   boss.events = std::vector<std::string>(10, ".........");
   boss.events[1][1] = 'S';
-  boss.events[4][4] = 'c';
+  boss.events[3][4] = 'c';
   boss.legend['c'] = {{"conversation", "bossfight"}};
   boss.eventsProperties = {{"bossfight", "true"}, {"nocurse", "true"}};
   EXPECT_EQ(joined(lintMap(*loadStage(boss, "boss.tmx"), nullptr, &tables)), "");

@@ -1,5 +1,6 @@
 #include "lint.h"
 
+#include "agents/monsters/bossfight.h"
 #include "manifest.h"
 
 #include <algorithm>
@@ -61,6 +62,7 @@ public:
     devices();
     bossFight();
     characters();
+    bossStage();
     complete();
     return out;
   }
@@ -370,6 +372,46 @@ private:
                   ": that side gets no trigger");
       }
     }
+  }
+
+  // What a boss fight's map may hold besides its arena. Conjured pieces
+  // would meet anything else (make checks no pieces), a removed jar would
+  // leave a button pressed, and an exit would end the fight as a won stage:
+  // the fight ends only through the hat.
+  void bossStage() {
+    if (!events->properties().present("bossfight")) return;
+    std::vector<Cell> antagonists;
+    for (const auto& [cell, p] : props) {
+      const auto [x, y] = cell;
+      for (const auto& [name, value] : p->entries()) {
+        if (!tmx::isPresent(value) || name == "effect" || name == "id" || name == "npc") continue;
+        if (name == "core" && text(&value) == "start") continue;
+        if (name == "core" && text(&value) == "start2") {
+          fault("a boss fight has one hero: start2 " + at(x, y));
+        } else if (name == "conversation") {
+          // Its sprite and number are the characters' own rules.
+          if (text(&value) != "bossfight")
+            fault("a boss fight's one character talks \"bossfight\": " + at(x, y));
+          antagonists.push_back(cell);
+        } else {
+          const std::string what = name == "core" ? text(&value) : name;
+          fault("a boss fight's Events hold only effects, the start and the antagonist: " + what + " " +
+                at(x, y));
+        }
+      }
+    }
+    if (antagonists.empty()) fault("a boss fight needs its antagonist, a character talking \"bossfight\"");
+    // The first wave is made while the hero still stands at the start and
+    // the antagonist's vanishing still blocks his cell.
+    std::vector<Cell> firstWave;
+    const bossfight::Wave first = *bossfight::wave(1);
+    for (const bossfight::Entry& e : first)
+      if (e.cell) firstWave.emplace_back(e.cell->x, e.cell->y);
+    auto onWave = [&](Cell c) { return std::find(firstWave.begin(), firstWave.end(), c) != firstWave.end(); };
+    for (Cell c : cells["core=start"])
+      if (onWave(c)) fault("the start " + at(c.first, c.second) + " stands on a cell of the first wave");
+    for (Cell c : antagonists)
+      if (onWave(c)) fault("the antagonist " + at(c.first, c.second) + " stands on a cell of the first wave");
   }
 
   void complete() {
