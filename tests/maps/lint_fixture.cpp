@@ -60,6 +60,7 @@ public:
     monsters();
     belts();
     devices();
+    switchCells();
     bossFight();
     characters();
     bossStage();
@@ -327,6 +328,27 @@ private:
         m << "device index " << index << " needs at least one switch and one device";
         fault(m.str());
       }
+  }
+
+  // A trapdoor starts open, so nothing may start on its cell: it would
+  // stand over a hole from the first frame. A cell takes one button, gate or
+  // trapdoor: a gate rising over its own button, or a hole under one, is no
+  // puzzle.
+  void switchCells() {
+    for (auto [x, y] : cells["hatch"]) {
+      const tmx::Properties& p = *props[{x, y}];
+      const std::string core = text(p.get("core"));
+      if (core == "start" || core == "start2") fault("hatch " + at(x, y) + " is under " + core);
+      for (const char* other : {"jar", "monster"})
+        if (const tmx::PropertyValue* v = p.get(other); v && tmx::isPresent(*v))
+          fault("hatch " + at(x, y) + " is under a " + other);
+    }
+    for (const auto& [cell, p] : props) {
+      int held = 0;
+      for (const char* kind : {"button", "gate", "hatch"})
+        if (const tmx::PropertyValue* v = p->get(kind); v && tmx::isPresent(*v)) ++held;
+      if (held > 1) fault(at(cell.first, cell.second) + " holds more than one of button, gate and hatch");
+    }
   }
 
   void bossFight() {

@@ -1,6 +1,6 @@
 <?xml version="1.0" encoding="UTF-8"?>
-<tileset version="1.8" tiledversion="1.8.2" name="events" tilewidth="16" tileheight="16" tilecount="9" columns="8">
- <image source="events.png" width="128" height="32"/>
+<tileset version="1.8" tiledversion="1.8.2" name="events" tilewidth="16" tileheight="16" tilecount="30" columns="8">
+ <image source="events.png" width="128" height="64"/>
  <tile id="0">
   <properties>
    <property name="core" value="start"/>
@@ -46,6 +46,111 @@
  <tile id="8">
   <properties>
    <property name="monster" value="zombie"/>
+  </properties>
+ </tile>
+ <tile id="9">
+  <properties>
+   <property name="jar" type="bool" value="true"/>
+  </properties>
+ </tile>
+ <tile id="10">
+  <properties>
+   <property name="button" type="int" value="1"/>
+  </properties>
+ </tile>
+ <tile id="11">
+  <properties>
+   <property name="button" type="int" value="2"/>
+  </properties>
+ </tile>
+ <tile id="12">
+  <properties>
+   <property name="button" type="int" value="3"/>
+  </properties>
+ </tile>
+ <tile id="13">
+  <properties>
+   <property name="gate" type="int" value="1"/>
+  </properties>
+ </tile>
+ <tile id="14">
+  <properties>
+   <property name="gate" type="int" value="2"/>
+  </properties>
+ </tile>
+ <tile id="15">
+  <properties>
+   <property name="gate" type="int" value="3"/>
+  </properties>
+ </tile>
+ <tile id="16">
+  <properties>
+   <property name="lever" type="int" value="1"/>
+  </properties>
+ </tile>
+ <tile id="17">
+  <properties>
+   <property name="lever" type="int" value="2"/>
+  </properties>
+ </tile>
+ <tile id="18">
+  <properties>
+   <property name="lever" type="int" value="3"/>
+  </properties>
+ </tile>
+ <tile id="19">
+  <properties>
+   <property name="hatch" type="int" value="1"/>
+  </properties>
+ </tile>
+ <tile id="20">
+  <properties>
+   <property name="hatch" type="int" value="2"/>
+  </properties>
+ </tile>
+ <tile id="21">
+  <properties>
+   <property name="hatch" type="int" value="3"/>
+  </properties>
+ </tile>
+ <tile id="22">
+  <properties>
+   <property name="core" value="end"/>
+  </properties>
+ </tile>
+ <tile id="23">
+  <properties>
+   <property name="core" value="end_door"/>
+  </properties>
+ </tile>
+ <tile id="24">
+  <properties>
+   <property name="gem" type="int" value="1"/>
+  </properties>
+ </tile>
+ <tile id="25">
+  <properties>
+   <property name="gem" type="int" value="2"/>
+  </properties>
+ </tile>
+ <tile id="26">
+  <properties>
+   <property name="gem" type="int" value="3"/>
+  </properties>
+ </tile>
+ <tile id="27">
+  <properties>
+   <property name="gem" type="int" value="4"/>
+  </properties>
+ </tile>
+ <tile id="28">
+  <properties>
+   <property name="gem" type="int" value="5"/>
+  </properties>
+ </tile>
+ <tile id="29">
+  <properties>
+   <property name="key" type="bool" value="true"/>
   </properties>
  </tile>
 </tileset>
