@@ -145,6 +145,20 @@ const std::vector<Entry>& entries() {
       // The zombie: four directions of walk, idle and ready, and a row of
       // eating and lying.
       {.path = "assets/sprites/zombie.png", .kind = Sheet, .w = 16, .h = 16, .cols = 12, .rows = 5},
+      // The slime: melting, rising, the husk and the puddle, idle, ready; its
+      // trails across two cells (left and right, down and up) and its attack.
+      {.path = "assets/sprites/slime.png", .kind = Sheet, .w = 16, .h = 16, .cols = 15, .rows = 5},
+      {.path = "assets/sprites/slimetrail_h.png", .kind = Sheet, .w = 32, .h = 16, .cols = 6, .rows = 2},
+      {.path = "assets/sprites/slimetrail_v.png", .kind = Sheet, .w = 16, .h = 32, .cols = 6, .rows = 2},
+      {.path = "assets/sprites/slimeattack.png", .kind = Sheet, .w = 16, .h = 32, .cols = 11, .rows = 1},
+      // The flying eye and its shadow: four directions of idle and ready, and
+      // a row of swoop and carry.
+      {.path = "assets/sprites/fleye.png", .kind = Sheet, .w = 16, .h = 32, .cols = 12, .rows = 5},
+      {.path = "assets/sprites/fleye_shadow.png", .kind = Sheet, .w = 16, .h = 32, .cols = 12, .rows = 5},
+      // The gem eater, its balloon popping up and wobbling, and the digits 3, 2, 1.
+      {.path = "assets/sprites/gemeater.png", .kind = Image, .w = 16, .h = 16},
+      {.path = "assets/sprites/balloon.png", .kind = Sheet, .w = 16, .h = 16, .cols = 5, .rows = 1},
+      {.path = "assets/sprites/timer.png", .kind = Sheet, .w = 16, .h = 16, .cols = 3, .rows = 1},
 
       // The conversation box's portraits: the mouth closed, then open.
       {.path = "assets/sprites/portraits/vexlin.png", .kind = Sheet, .w = 30, .h = 30, .cols = 2, .rows = 1},

@@ -12,6 +12,9 @@
 #include "agents/hatch.h"
 #include "agents/jar.h"
 #include "agents/lever.h"
+#include "agents/monsters/fleye.h"
+#include "agents/monsters/gemeater.h"
+#include "agents/monsters/slime.h"
 #include "agents/monsters/zombie.h"
 #include "agents/passage.h"
 #include "boards/board.h"
@@ -24,17 +27,36 @@ Made makeWall(const MakeArgs& a) {
   return a.board.addObject(std::make_unique<Wall>(a.x, a.y, *a.neighbourhood, a.board.stageFields.wallAtlas));
 }
 
+// Each race is set up alike: its initiative and the phase of its
+// animations from it, then on the board.
+template <class Race> PieceId addMonster(const MakeArgs& a) {
+  auto m = std::make_unique<Race>(a.x, a.y, a.board, a.name);
+  m->initiative = int(a.number);
+  m->setAnimOffset();
+  return a.board.addObject(std::move(m));
+}
+
 // The maker awards, so every creation counts (construction, a retry, a
 // conjuring) and a board's copy does not; through `game`, since during
 // construction the board's stage is still its own NullStage.
 Made makeMonster(const MakeArgs& a) {
-  if (a.name != "zombie") return MakeError{"no piece of this kind yet"};
-  auto zombie = std::make_unique<Zombie>(a.x, a.y, a.board, a.name);
-  zombie->initiative = int(a.number);
-  zombie->setAnimOffset();
-  const PieceId id = a.board.addObject(std::move(zombie));
-  game.award("MET_ZOMBIE");
-  return id;
+  if (a.name == "zombie") {
+    const PieceId id = addMonster<Zombie>(a);
+    game.award("MET_ZOMBIE");
+    return id;
+  }
+  if (a.name == "slime") {
+    const PieceId id = addMonster<Slime>(a);
+    game.award("MET_SLIME");
+    return id;
+  }
+  if (a.name == "fleye") {
+    const PieceId id = addMonster<Fleye>(a);
+    game.award("MET_FLEYE");
+    return id;
+  }
+  if (a.name == "gemeater") return addMonster<GemEater>(a);
+  return MakeError{"no monster of this race"};
 }
 
 Makers buildGameMakers() {

@@ -183,6 +183,8 @@ public:
   // After this piece's step answered true, a mover's arrival steps no
   // further piece of the cell (the acid pool).
   virtual bool onStepBlock() const { return false; }
+  // A flier standing over this piece still casts its shadow (the belt).
+  virtual bool receiveShadow() const { return false; }
 
   // `mover` is about to move onto this piece's cell. Started: this piece has
   // installed the mover's state and sees that `onDone` runs at its end, or,

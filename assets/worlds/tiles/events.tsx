@@ -1,6 +1,6 @@
 <?xml version="1.0" encoding="UTF-8"?>
-<tileset version="1.8" tiledversion="1.8.2" name="events" tilewidth="16" tileheight="16" tilecount="30" columns="8">
- <image source="events.png" width="128" height="64"/>
+<tileset version="1.8" tiledversion="1.8.2" name="events" tilewidth="16" tileheight="16" tilecount="33" columns="8">
+ <image source="events.png" width="128" height="80"/>
  <tile id="0">
   <properties>
    <property name="core" value="start"/>
@@ -151,6 +151,21 @@
  <tile id="29">
   <properties>
    <property name="key" type="bool" value="true"/>
+  </properties>
+ </tile>
+ <tile id="30">
+  <properties>
+   <property name="monster" value="slime"/>
+  </properties>
+ </tile>
+ <tile id="31">
+  <properties>
+   <property name="monster" value="fleye"/>
+  </properties>
+ </tile>
+ <tile id="32">
+  <properties>
+   <property name="monster" value="gemeater"/>
   </properties>
  </tile>
 </tileset>

@@ -213,6 +213,28 @@ void onstep(Board& board, Monster& m, bool getcharacter) {
   }
 }
 
+bool getCastShadow(Board& board, const Monster& m) {
+  const double cx = std::round(m.x), cy = std::round(m.y);
+  const std::optional<int> tile = board.collGrid.at(int(cx), int(cy));
+  if (tile && (*tile == 8 || *tile == 9)) return false;
+  bool others = false;
+  for (PieceId id : board.getObjects(cx, cy)) {
+    if (id == m.id) continue;
+    const Piece& p = board.piece(id);
+    if (p.type == PieceType::nothing || p.receiveShadow()) return true;
+    others = true;
+  }
+  return !others;
+}
+
+void setPhase(anim::Animation& a, int initiative) {
+  if (a.frameCount() > 0) a.gotoFrame(1 + initiative % a.frameCount());
+}
+
+std::string animText(const anim::Animation& a) {
+  return std::to_string(a.position()) + "@" + Dump::number(a.timer()) + " ";
+}
+
 void reportDeath(Board& board, DeathMode mode) {
   if (board.stage().lifeLeft() > 0) board.stage().onDeath(mode);
 }

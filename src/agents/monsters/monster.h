@@ -6,6 +6,7 @@
 
 #include "boards/piece.h"
 #include "boards/pieceid.h"
+#include "lib/anim.h"
 #include "lib/astar.h"
 
 #include <optional>
@@ -109,6 +110,17 @@ struct MoveParams {
 void moveto(Board& board, Monster& m, int dx, int dy, MoveParams params = {});
 // The step hooks of the monster's cell for it; nothing for a flier.
 void onstep(Board& board, Monster& m, bool getcharacter);
+
+// Whether a flier's shadow shows: its position rounded to a cell, never
+// over a pit, and only on a cell that holds nothing else but a claim, a
+// melted remain or a belt (heroes not counted).
+bool getCastShadow(Board& board, const Monster& m);
+
+// An animation of a new monster to frame 1 + (initiative mod its frame
+// count), so monsters side by side move out of step.
+void setPhase(anim::Animation& a, int initiative);
+// An animation's frame and clock for a dump: "3@0.05 ".
+std::string animText(const anim::Animation& a);
 
 // The one way a monster tells of a hero's death: only while the stage has
 // life left, so a death already reported is not reported again.

@@ -286,12 +286,6 @@ TEST(Zombie, MakerSetsInitiativePhasesAndAwards) {
   RecStage other(&f.log);
   const std::unique_ptr<Board> copy = b.clone(other);
   EXPECT_FALSE(game.achievements.count("MET_ZOMBIE"));
-  for (const char* race : {"slime", "fleye", "gemeater"}) {
-    a.name = race;
-    const Made later = gameMakers()[Slot::monster](a);
-    ASSERT_TRUE(std::holds_alternative<MakeError>(later)) << race;
-    EXPECT_EQ(std::get<MakeError>(later).text, "no piece of this kind yet");
-  }
 }
 
 TEST(Zombie, ACopyMidMealPlaysOnAlike) {
