@@ -26,13 +26,18 @@ void ensurePlatform() {
   platform::set(&headless);
 }
 
+// The fixture crypt: 12 by 9 with decorations over and under the map.
+const int CRYPT_WORLD = 1, CRYPT_STAGE = 1;
+const char* const CRYPT_FLOOR = "9";
+const char* const CRYPT = "assets/worlds/1/9/map1.tmx";
+
 // A 12 by 9 stage from its file: the map, its tilesets and their pictures,
 // the wall atlas and every pass of the construction.
 void BM_BuildStageFromFile(benchmark::State& state) {
   ensurePlatform();
-  platform::AssetTree tree(QUORVATH_SOURCE_DIR);
+  platform::AssetTree tree(STAGE_FIXTURE_TREE);
   for (auto _ : state) {
-    StageResult r = newStage(tree, 1, "1", 3, {});
+    StageResult r = newStage(tree, CRYPT_WORLD, CRYPT_FLOOR, CRYPT_STAGE, {});
     if (!r.board) {
       state.SkipWithError(r.error->text().c_str());
       return;
@@ -65,11 +70,11 @@ Made makeStandIn(const MakeArgs& a) { return a.board.addObject(std::make_unique<
 // The same stage with both heroes standing in: the cost of everything else.
 void BM_BuildStageWithoutHeroes(benchmark::State& state) {
   ensurePlatform();
-  platform::AssetTree tree(QUORVATH_SOURCE_DIR);
+  platform::AssetTree tree(STAGE_FIXTURE_TREE);
   Makers makers = gameMakers();
   makers[Slot::hero] = makeStandIn;
   for (auto _ : state) {
-    StageResult r = newStage(tree, 1, "1", 3, {}, makers);
+    StageResult r = newStage(tree, CRYPT_WORLD, CRYPT_FLOOR, CRYPT_STAGE, {}, makers);
     if (!r.board) {
       state.SkipWithError(r.error->text().c_str());
       return;
@@ -84,12 +89,12 @@ platform::gl::SdlPlatform* glPlatform() {
   return p && p->hasGraphics() ? p : nullptr;
 }
 
-// A 24 by 18 stage: four copies of map3's ground and its decorations.
+// A 24 by 18 stage: four copies of the crypt's ground and its decorations.
 class DoubledSource : public tmx::Source {
 public:
   explicit DoubledSource(const platform::AssetTree& tree) : files_(tree) {}
   std::optional<std::string> read(const std::string& path) const override {
-    if (path == "assets/worlds/1/1/big.tmx") return big_;
+    if (path == "assets/worlds/1/9/big.tmx") return big_;
     return files_.read(path);
   }
   std::string big_;
@@ -122,11 +127,11 @@ std::string doubledMap(const tmx::Map& small) {
 // pictures through the image cache as the game loads them. Empty with the
 // error when it cannot be built.
 StageResult bigStage(std::string& error) {
-  platform::AssetTree tree(QUORVATH_SOURCE_DIR);
-  tmx::LoadResult small = tmx::load(tmx::AssetSource(tree), "assets/worlds/1/1/map3.tmx");
+  platform::AssetTree tree(STAGE_FIXTURE_TREE);
+  tmx::LoadResult small = tmx::load(tmx::AssetSource(tree), CRYPT);
   DoubledSource src(tree);
   src.big_ = doubledMap(*small.map);
-  tmx::LoadResult big = tmx::load(src, "assets/worlds/1/1/big.tmx");
+  tmx::LoadResult big = tmx::load(src, "assets/worlds/1/9/big.tmx");
   if (!big.ok()) {
     error = big.error;
     return {};

@@ -59,9 +59,10 @@ const std::map<char, PropList> LEGEND = {
 // A stage that passes: every bad fixture below changes one thing.
 StageText good() {
   StageText s;
-  s.ground = {"#######", "#11111#", "#11111#", "#11111#", "#######"};
-  s.events = {".......", ".S.....", ".......", ".......", "......."};
+  s.ground = {"#######", "#11111#", "#11111#", "#11111#", "###D###"};
+  s.events = {".......", ".S.....", ".......", "...E...", "......."};
   s.legend = LEGEND;
+  s.mapProperties = {{"solution", "right,right,down,down,down"}};
   return s;
 }
 
@@ -99,7 +100,8 @@ TEST(MapLint, EachBadFixtureIsRejectedWithItsMessage) {
        },
        {}, "end (3, 3) on a stage with a key"},
       {"key without door", setEvent(2, 2, 'K'), {}, "a key needs a door"},
-      {"passage arrow on a wall edge", setEvent(3, 3, 'E'), {}, "exit arrow (3, 4) stands on a wall edge (use 10)"},
+      {"passage arrow on a wall edge", [](StageText& s) { s.ground[4][3] = '#'; }, {},
+       "exit arrow (3, 4) stands on a wall edge (use 10)"},
       {"door arrow on a wall edge",
        [](StageText& s) {
          s.ground = {"#######", "##1D###", "#11111#", "#11111#", "#######"};
@@ -239,6 +241,10 @@ TEST(MapLint, EachBadFixtureIsRejectedWithItsMessage) {
        "layer \"Map\" has opacity, offset, tint or parallax"},
       {"no Events layer", [](StageText& s) { s.withEvents = false; }, {}, "no \"Events\" layer"},
       {"no Map layer", [](StageText& s) { s.withMap = false; }, {}, "no \"Map\" layer"},
+      // Every stage can be won, and says how.
+      {"no exit", setEvent(3, 3, '.'), {}, "a stage has no exit"},
+      {"no solution", [](StageText& s) { s.mapProperties.clear(); }, {}, "a stage has no solution"},
+      {"empty solution", [](StageText& s) { s.mapProperties = {{"solution", ""}}; }, {}, "a stage has no solution"},
   };
   // Tables that know "warden" in two languages and "mute" with no lines in one.
   localization::StringTable en, pt, qz;

@@ -65,6 +65,7 @@ public:
     characters();
     bossStage();
     complete();
+    exitAndSolution();
     return out;
   }
 
@@ -434,6 +435,16 @@ private:
       if (onWave(c)) fault("the start " + at(c.first, c.second) + " stands on a cell of the first wave");
     for (Cell c : antagonists)
       if (onWave(c)) fault("the antagonist " + at(c.first, c.second) + " stands on a cell of the first wave");
+  }
+
+  // A stage is won through an exit, and every shipped stage carries the
+  // move list that proves it can be.
+  void exitAndSolution() {
+    // A boss fight ends through the hat, never an exit.
+    const bool boss = events->properties().present("bossfight");
+    if (!boss && cells["core=end"].empty() && cells["core=end_door"].empty()) fault("a stage has no exit");
+    const std::optional<std::string> solution = map.properties.text("solution");
+    if (!solution || solution->empty()) fault("a stage has no solution");
   }
 
   void complete() {

@@ -130,9 +130,10 @@ TEST_F(MapWindow, TheEditorsRendererDrawsEachShippedMapAsWeDo) {
   }
 }
 
-TEST_F(MapWindow, Map3sMapPassAtScaleTwo) {
-  platform::AssetTree tree(QUORVATH_SOURCE_DIR);
-  StageResult r = newStage(tree, 1, "1", 3, {});
+TEST_F(MapWindow, TheCryptsMapPassAtScaleTwo) {
+  // The fixture crypt, loaded as the game loads a stage.
+  platform::AssetTree tree(STAGE_FIXTURE_TREE);
+  StageResult r = newStage(tree, 1, "9", 1, {});
   ASSERT_TRUE(r.board) << r.error->text();
   drawAtScaleTwo(*r.board, DrawLayer::map);
   gfx::Pixels px = g().readPixels({0, 0, 384, 288});

@@ -21,6 +21,8 @@ struct StageText {
   std::vector<std::string> events;
   std::map<char, PropList> legend;
   PropList eventsProperties;
+  // The map's own properties ("solution").
+  PropList mapProperties;
   bool withMap = true, withEvents = true;
 };
 
@@ -59,8 +61,14 @@ inline std::string stageTmx(const StageText& s) {
   std::ostringstream x;
   x << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     << "<map version=\"1.8\" orientation=\"orthogonal\" renderorder=\"right-down\" width=\"" << w
-    << "\" height=\"" << h << "\" tilewidth=\"16\" tileheight=\"16\" infinite=\"0\">\n"
-    << " <tileset firstgid=\"1\" name=\"terrain\" tilewidth=\"16\" tileheight=\"16\" tilecount=\"24\" "
+    << "\" height=\"" << h << "\" tilewidth=\"16\" tileheight=\"16\" infinite=\"0\">\n";
+  if (!s.mapProperties.empty()) {
+    x << " <properties>\n";
+    for (const auto& [name, value] : s.mapProperties)
+      x << "  <property name=\"" << name << "\" value=\"" << value << "\"/>\n";
+    x << " </properties>\n";
+  }
+  x << " <tileset firstgid=\"1\" name=\"terrain\" tilewidth=\"16\" tileheight=\"16\" tilecount=\"24\" "
        "columns=\"8\">\n  <image source=\"terrain.png\" width=\"128\" height=\"48\"/>\n </tileset>\n"
     << " <tileset firstgid=\"" << EVENTS_FIRST
     << "\" name=\"events\" tilewidth=\"16\" tileheight=\"16\" tilecount=\""

@@ -9,12 +9,16 @@
 #include "platform/headless/recording_graphics.h"
 #include "platform/image_cache.h"
 #include "platform/platform.h"
+#include "platform/temp_dir.h"
 #include "random.h"
+#include "support/shipped.h"
 #include "wall.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -71,7 +75,13 @@ Strings logOf(const char* slot) {
 }
 
 TEST(StageFile, TheCompleteVariantOnlyWhenPlayedAndPresent) {
-  platform::AssetTree tree(QUORVATH_SOURCE_DIR);
+  // A tree where stage 1 has its variant and stage 2 has none.
+  TempDir dir;
+  for (const char* file : {"map1.tmx", "map1_complete.tmx", "map2.tmx"}) {
+    std::filesystem::create_directories(dir / "assets/worlds/1/1");
+    std::ofstream(dir / ("assets/worlds/1/1/" + std::string(file))) << "<map/>";
+  }
+  platform::AssetTree tree(dir.path());
   EXPECT_EQ(stageFile(tree, 1, "1", 1, true), "assets/worlds/1/1/map1_complete.tmx");
   EXPECT_EQ(stageFile(tree, 1, "1", 1, false), "assets/worlds/1/1/map1.tmx");
   EXPECT_EQ(stageFile(tree, 1, "1", 2, true), "assets/worlds/1/1/map2.tmx");
@@ -529,27 +539,29 @@ TEST(Construction, AClonedStageBoardKeepsItsStageFields) {
 
 TEST(Construction, ShippedStagesBuildWithRecordingMakers) {
   platform::AssetTree tree(QUORVATH_SOURCE_DIR);
-  for (int n : {1, 2, 3}) {
-    for (bool played : {false, true}) {
-      StageResult r = newStage(tree, 1, "1", n, playedOptions(played), recordingMakers());
-      ASSERT_TRUE(r.board) << r.error->text();
-      const bool variant = played && n == 1; // only stage 1 has a _complete map
-      EXPECT_EQ(r.board->stageFields.mapPath,
-                "assets/worlds/1/1/map" + std::to_string(n) + (variant ? "_complete" : "") + ".tmx");
-      EXPECT_FALSE(r.board->stageFields.character.isNone());
-      EXPECT_FALSE(r.board->getObjectsOfType(PieceType::wall).empty());
-    }
+  const std::vector<ShippedStage> stages = shippedStages();
+  ASSERT_FALSE(stages.empty());
+  for (const ShippedStage& s : stages) {
+    SCOPED_TRACE(s.path);
+    StageResult r = newStage(tree, s.address.world, s.address.floorText(), s.address.stage,
+                             playedOptions(s.played), recordingMakers());
+    ASSERT_TRUE(r.board) << r.error->text();
+    EXPECT_EQ(r.board->stageFields.mapPath, s.path);
+    EXPECT_FALSE(r.board->stageFields.character.isNone());
+    EXPECT_FALSE(r.board->getObjectsOfType(PieceType::wall).empty());
   }
 }
 
 // With the game's own table: the heroes are the real ones, loading their
 // sheets through the platform's asset tree.
-TEST(Construction, ShippedStagesBuildWithTheGamesTable) {
+TEST(Construction, BothHeroesBuildWithTheGamesTable) {
   platform::headless::HeadlessPlatform host(platform::AssetTree(QUORVATH_SOURCE_DIR),
                                             platform::SaveFolder(""));
+  host.installGraphics(std::make_shared<platform::headless::RecordingGraphics>());
   platform::set(&host);
-  platform::AssetTree tree(QUORVATH_SOURCE_DIR);
-  StageResult r = newStage(tree, 1, "1", 2, {});
+  StageResult r = build(stage(room(12, 8), {"............", "............", "...S........", "............",
+                                            "............", ".........T..", "............", "............"}),
+                        {}, gameMakers());
   platform::set(nullptr);
   ASSERT_TRUE(r.board) << r.error->text();
   const Board& b = *r.board;
@@ -596,6 +608,7 @@ TEST(Construction, TheMapPassLeavesTheEventsLayerOut) {
 TEST(Construction, ARebuiltStageSharesEveryPictureOfTheFirst) {
   platform::headless::HeadlessPlatform host(platform::AssetTree(QUORVATH_SOURCE_DIR),
                                             platform::SaveFolder(""));
+  host.installGraphics(std::make_shared<platform::headless::RecordingGraphics>());
   platform::set(&host);
   platform::AssetTree tree(QUORVATH_SOURCE_DIR);
   StageResult first = newStage(tree, 1, "1", 3, {});

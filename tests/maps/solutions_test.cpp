@@ -1,0 +1,73 @@
+// Every shipped stage is won by the move list its map carries, replayed
+// through the real stage screen, whatever the frame length; without its last
+// move it is not.
+#include "support/shipped.h"
+#include "support/stagedriver.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::shared_ptr<StageOptions> optionsFor(const ShippedStage& s) {
+  auto o = std::make_shared<StageOptions>();
+  o->played = s.played;
+  return o;
+}
+
+// The first move the stage refused, or "". The move down out of a passage is
+// taken by the passage while the walk below it is refused, so a refusal of
+// the last move of a won list is that exit.
+std::string firstRefusal(const MoveList& moves, const support::PlayResult& r) {
+  for (const support::PlayedMove& step : r.steps) {
+    const bool exitMove = step.index + 1 == moves.size() && r.outcome.kind == StageOutcome::Kind::victory;
+    if (step.result != "Started" && step.result != "InPlace" && step.result != "change" && !exitMove)
+      return "move " + std::to_string(step.index) + " (" + std::string(moveText(moves[step.index])) +
+             ") was " + step.result;
+  }
+  return "";
+}
+
+TEST(ShippedStages, EachSolutionWinsAtEveryFrameLength) {
+  const std::vector<ShippedStage> stages = shippedStages();
+  ASSERT_FALSE(stages.empty());
+  for (const ShippedStage& s : stages) {
+    for (double dt : {1.0 / 64, 1.0 / 30, 1.0 / 60, 1.0 / 144}) {
+      SCOPED_TRACE(s.name() + " at dt 1/" + std::to_string(int(1 / dt + 0.5)));
+      support::StageDriver driver(QUORVATH_SOURCE_DIR);
+      driver.dt = dt;
+      ASSERT_EQ(driver.load(s.address, optionsFor(s)), "");
+      ASSERT_TRUE(driver.settle());
+      ASSERT_TRUE(driver.stage());
+      ASSERT_EQ(driver.stage()->board().stageFields.mapPath, s.path);
+      const MoveList moves = support::StageDriver::solutionOf(s.address, s.played);
+      ASSERT_FALSE(moves.empty()) << "no solution";
+      const support::PlayResult r = driver.play(moves);
+      EXPECT_EQ(r.message, "");
+      EXPECT_EQ(firstRefusal(moves, r), "");
+      EXPECT_EQ(r.steps.size(), moves.size());
+      EXPECT_EQ(r.outcome.kind, StageOutcome::Kind::victory)
+          << "life " << driver.life() << ", hero at " << driver.controlled().x << ", "
+          << driver.controlled().y;
+      EXPECT_TRUE(driver.recorded(s.address));
+    }
+  }
+}
+
+TEST(ShippedStages, NoneIsWonWithoutItsLastMove) {
+  for (const ShippedStage& s : shippedStages()) {
+    SCOPED_TRACE(s.name());
+    support::StageDriver driver(QUORVATH_SOURCE_DIR);
+    ASSERT_EQ(driver.load(s.address, optionsFor(s)), "");
+    ASSERT_TRUE(driver.settle());
+    MoveList moves = support::StageDriver::solutionOf(s.address, s.played);
+    ASSERT_FALSE(moves.empty()) << "no solution";
+    moves.pop_back();
+    support::PlayOptions options;
+    options.rest = 5;
+    const support::PlayResult r = driver.play(moves, options);
+    EXPECT_NE(r.outcome.kind, StageOutcome::Kind::victory);
+    EXPECT_FALSE(driver.recorded(s.address));
+  }
+}
+
+} // namespace
