@@ -291,6 +291,7 @@ StageText bossGood() {
   s.legend['c'] = {{"conjuration", "jar"}};
   s.legend['e'] = {{"effect", "torch"}};
   s.eventsProperties = {{"bossfight", "true"}, {"nocurse", "true"}};
+  s.mapProperties = {{"solution", "left"}};
   return s;
 }
 
@@ -372,6 +373,8 @@ TEST(MapLint, ABossFightMapHoldsOnlyItsHeroItsAntagonistAndEffects) {
   plain.events[2][4] = 'W';
   plain.events[5][2] = 'T';
   plain.events[6][2] = 'j';
+  plain.events[9][3] = 'E'; // a plain stage is won through an exit
+  plain.ground[10][3] = 'D';
   EXPECT_EQ(joined(findings(plain)), "");
 }
 
