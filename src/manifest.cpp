@@ -160,6 +160,18 @@ const std::vector<Entry>& entries() {
       {.path = "assets/sprites/balloon.png", .kind = Sheet, .w = 16, .h = 16, .cols = 5, .rows = 1},
       {.path = "assets/sprites/timer.png", .kind = Sheet, .w = 16, .h = 16, .cols = 3, .rows = 1},
 
+      // The characters that talk: vexlin faces down, up, right, left (frame 1
+      // stands, 2 to 4 speak); hero, kim, brellum and zonnick idle on row 1
+      // and talk on row 2; todd stands on frame 4 and talks over 1 to 4.
+      {.path = "assets/sprites/vexlin.png", .kind = Sheet, .w = 16, .h = 18, .cols = 4, .rows = 4},
+      {.path = "assets/sprites/hero.png", .kind = Sheet, .w = 19, .h = 19, .cols = 4, .rows = 2},
+      {.path = "assets/sprites/kim.png", .kind = Sheet, .w = 18, .h = 16, .cols = 4, .rows = 2},
+      {.path = "assets/sprites/brellum.png", .kind = Sheet, .w = 14, .h = 20, .cols = 4, .rows = 2},
+      {.path = "assets/sprites/zonnick.png", .kind = Sheet, .w = 27, .h = 17, .cols = 4, .rows = 2},
+      {.path = "assets/sprites/todd.png", .kind = Sheet, .w = 12, .h = 18, .cols = 4, .rows = 1},
+      // The end figure: tim grown tall under the magic hat.
+      {.path = "assets/sprites/ulvarde.png", .kind = Image, .w = 16, .h = 32},
+
       // The conversation box's portraits: the mouth closed, then open.
       {.path = "assets/sprites/portraits/vexlin.png", .kind = Sheet, .w = 30, .h = 30, .cols = 2, .rows = 1},
       {.path = "assets/sprites/portraits/jess.png", .kind = Sheet, .w = 30, .h = 30, .cols = 2, .rows = 1},

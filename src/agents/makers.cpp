@@ -16,7 +16,9 @@
 #include "agents/monsters/gemeater.h"
 #include "agents/monsters/slime.h"
 #include "agents/monsters/zombie.h"
+#include "agents/npcs/npc.h"
 #include "agents/passage.h"
+#include "agents/trigger.h"
 #include "boards/board.h"
 #include "game.h"
 #include "wall.h"
@@ -75,6 +77,9 @@ Makers buildGameMakers() {
   m[Slot::hatch] = makeHatch;
   m[Slot::button] = makeButton;
   m[Slot::monster] = makeMonster;
+  m[Slot::npc] = makeNpc;
+  m[Slot::trigger] = makeTrigger;
+  m[Slot::boss] = makeBoss;
   m.flux = std::make_shared<GameFluxMaker>();
   return m;
 }

@@ -28,6 +28,13 @@ public:
   void startTimer(const std::string&, double, const Continuation&) override {}
   int lifeLeft() const override { return 3; }
   void showActivatedTutorial() override {}
+  PieceId character() const override { return {}; }
+  bool interactionSuppressed() const override { return false; }
+  void onConversationDone() override {}
+  void retry() override {}
+  void clearCheckpoint() override {}
+  void setNpcHasTalked() override {}
+  void replaceGui(const GameGuiOptions&) override {}
 
   Random& source() const { return *random_; }
 

@@ -16,6 +16,7 @@
 
 class GameGui;
 struct Continuation;
+struct GameGuiOptions;
 
 // How the hero died, as the stage screen is told.
 enum class DeathMode { acid, suicide, falling, carrying, eaten };
@@ -58,6 +59,21 @@ public:
   virtual int lifeLeft() const = 0;
   // The stage's character has talked: the tutorial it holds back shows.
   virtual void showActivatedTutorial() = 0;
+
+  // The hero the player controls now; none without one.
+  virtual PieceId character() const = 0;
+  // A retry after a talk on a curse-free stage skips the talks.
+  virtual bool interactionSuppressed() const = 0;
+  // The stage's own end of a talk, after the character's.
+  virtual void onConversationDone() = 0;
+  // The stage is built again (a character that restarts it).
+  virtual void retry() = 0;
+  // The checkpoint of the visit is dropped.
+  virtual void clearCheckpoint() = 0;
+  // A character's talk is over: the checkpoint flag may stand.
+  virtual void setNpcHasTalked() = 0;
+  // The HUD gives way to a new one made with `options` (jess joining).
+  virtual void replaceGui(const GameGuiOptions& options) = 0;
 };
 
 // The name of a timer that belongs to one piece: the kind's word and the

@@ -78,6 +78,9 @@ public:
   static std::string folder();
 
   void setLife(int n) { sideBar->setLife(n); }
+  // The life and the gem standing for `gem` (3 normal, else super) shown at
+  // once, without the slide; nothing without the curse.
+  void showLife(int life, int gem) { sideBar->showLife(life, gem); }
   void getGem(int n) { sideBar->getGem(n); }
   void changeCharacter() { sideBar->changeCharacter(); }
   void setGameOver(bool victory);

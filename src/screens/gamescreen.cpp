@@ -1,6 +1,7 @@
 #include "screens/gamescreen.h"
 
 #include "agents/emitter.h"
+#include "agents/npcs/npc.h"
 #include "boards/emitter.h"
 #include "data.h"
 #include "game.h"
@@ -85,6 +86,9 @@ GameScreen::Made GameScreen::create(const StageAddress& address, std::shared_ptr
   if (s->dark) s->darkness.emplace();
   GameGuiOptions hudOptions;
   hudOptions.multicharacters = s->stageBoard->characters.size() > 1;
+  // The first character in board order speaks for the stage.
+  if (s->npc)
+    if (const Npc* speaker = s->stageBoard->as<Npc>(*s->npc)) hudOptions.author = speaker->sprite;
   hudOptions.nocurse = s->nocurse;
   s->hud = GameGui::make(hudOptions, std::weak_ptr<GameGuiHost>(s));
 
@@ -245,6 +249,7 @@ std::shared_ptr<FloorScreen> GameScreen::floorScreen() const {
 }
 
 void GameScreen::giveUp() {
+  handedOver = true;
   const std::string transition = address.floor.isSpecial() ? "glitch" : "";
   if (auto floor = floorScreen())
     game.setScreen(floor, transition);
@@ -299,6 +304,7 @@ void GameScreen::win() {
 }
 
 void GameScreen::leave(bool) {
+  handedOver = true;
   if (auto floor = floorScreen()) {
     floor->onStageCompleted(address.stage, false);
     floor->checkCompletion();
@@ -318,6 +324,7 @@ void GameScreen::leave(bool) {
 }
 
 void GameScreen::retry() {
+  handedOver = true;
   if (timer) timer->ondone = nullptr;
   options->solution.reset();
   options->boardScaleOffset = boardScaleOffset;
@@ -335,6 +342,30 @@ GameScreen::getNextScreen(const std::shared_ptr<StageOptions>& opts) {
   Made made = create(address, opts, *makers);
   if (!made.screen) return std::nullopt;
   return std::pair<std::shared_ptr<Screen>, std::string>{made.screen, ""};
+}
+
+void GameScreen::clearCheckpoint() { game.slot.reset(); }
+
+void GameScreen::onConversationDone() {
+  if (handedOver) return;
+  if (nocurse)
+    options->interactionSuppressed = true;
+  else
+    options->conversationDone = true;
+  Piece& hero = stageBoard->piece(controlled);
+  hero.state = hero.restState();
+}
+
+void GameScreen::replaceGui(const GameGuiOptions& hudOptions) {
+  auto self = std::static_pointer_cast<GameScreen>(shared_from_this());
+  const int gem = hud->sideBar->n;
+  remove(hud.get());
+  hud = GameGui::make(hudOptions, std::weak_ptr<GameGuiHost>(self));
+  hud->setControlsVisible(false);
+  hud->setScale(s);
+  hud->showLife(life, gem);
+  add(hud);
+  resize(w, h);
 }
 
 std::optional<PieceId> GameScreen::getNPC() const {

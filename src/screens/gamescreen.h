@@ -132,8 +132,11 @@ public:
   // Endings.
   void onDeath(std::optional<DeathMode> mode) override;
   void win() override;
-  void retry();
+  void retry() override;
   void leave(bool forceLeave = false);
+  // Set once this screen has handed the stage to another (a retry, leaving,
+  // giving up): a late end of a talk on it changes nothing.
+  bool handedOver = false;
   // The screen that replaces this one on a retry, and its transition; none
   // when the stage cannot be built again.
   std::optional<std::pair<std::shared_ptr<Screen>, std::string>>
@@ -165,15 +168,22 @@ public:
   int lifeLeft() const override { return life; }
   void showActivatedTutorial() override;
   void startTimer(const std::string& name, double seconds, const Continuation& then) override;
+  bool interactionSuppressed() const override { return options->interactionSuppressed; }
+  void clearCheckpoint() override;
+  void setNpcHasTalked() override { npcHasTalked = true; }
+  // The HUD is removed and a new one with `options` takes its place as the
+  // last child, its controls hidden and the life shown at once.
+  void replaceGui(const GameGuiOptions& options) override;
 
   // The HUD's host.
   StateName heroState() const override;
   void changeCharacter() override;
   Board& board() override { return *stageBoard; }
   PieceId character() const override { return controlled; }
-  // The stage's own end of a talk comes with the checkpoint and the boss.
-  bool hasOnConversationDone() const override { return false; }
-  void onConversationDone() override {}
+  // The end of a talk: later attempts skip the stage's characters (or
+  // their talks, without the curse), and the hero is free again.
+  bool hasOnConversationDone() const override { return true; }
+  void onConversationDone() override;
 
   GameScreen() = default;
 

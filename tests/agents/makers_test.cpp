@@ -3,6 +3,7 @@
 // original playing on leaves the copy as it was.
 #include "support/stage_env.h"
 
+#include "agents/npcs/npc.h"
 #include "boards/dump.h"
 #include "boards/gameboard.h"
 #include "wall.h"
@@ -54,6 +55,17 @@ const std::vector<Row>& rows() {
          a.name = "zombie";
          a.number = 18;
        }},
+      {Slot::npc,
+       [](MakeArgs& a) {
+         a.name = "three";
+         a.text = "hero";
+       }},
+      {Slot::trigger,
+       [](MakeArgs& a) {
+         a.other = *Npc::make(NpcKind::kim, "three", 3, 2, a.board);
+         a.flag = true;
+       }},
+      {Slot::boss, [](MakeArgs& a) { a.number = 2; }},
   };
   return table;
 }

@@ -109,6 +109,14 @@ void SideBar::setLife(int value) {
   life = value;
 }
 
+void SideBar::showLife(int value, int gemValue) {
+  if (nocurse) return;
+  life = value;
+  n = gemValue;
+  gem->play(gemValue == 3 ? "normal" : "super");
+  digit->play(std::to_string(value));
+}
+
 void SideBar::getGem(int value) {
   // A gem taken during a slide starts it again from the resting place.
   digit->setPos(digitHomeX(), digitHomeY());

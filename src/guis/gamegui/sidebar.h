@@ -39,6 +39,7 @@ public:
   std::optional<double> click;
 
   void setLife(int n);
+  void showLife(int life, int gem);
   void getGem(int n);
   // Shows which hero is in control: idle frame 1 when isOn, else frame 2.
   void flip(bool isOn, bool dontAnimate = false);
