@@ -1,6 +1,7 @@
 // Every shipped stage is won by the move list its map carries, replayed
 // through the real stage screen, whatever the frame length; without its last
 // move it is not.
+#include "game.h"
 #include "support/shipped.h"
 #include "support/stagedriver.h"
 
@@ -67,6 +68,20 @@ TEST(ShippedStages, NoneIsWonWithoutItsLastMove) {
     const support::PlayResult r = driver.play(moves, options);
     EXPECT_NE(r.outcome.kind, StageOutcome::Kind::victory);
     EXPECT_FALSE(driver.recorded(s.address));
+  }
+}
+
+// At the desktop window's 1280 by 720 the whole map is in view: nothing
+// scrolls and the panning tutorial has nothing to teach.
+TEST(ShippedStages, EachIsFramedWholeInTheDesktopWindow) {
+  for (const ShippedStage& s : shippedStages()) {
+    SCOPED_TRACE(s.name());
+    support::StageDriver driver(QUORVATH_SOURCE_DIR, 20270103, 1280, 720);
+    ASSERT_EQ(driver.load(s.address, optionsFor(s)), "");
+    ASSERT_TRUE(driver.settle());
+    ASSERT_TRUE(driver.stage());
+    EXPECT_EQ(game.s, 5);
+    EXPECT_TRUE(driver.stage()->camera.fits(driver.stage()->board(), CameraView::ofGame(0)));
   }
 }
 

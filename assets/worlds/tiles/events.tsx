@@ -1,5 +1,5 @@
 <?xml version="1.0" encoding="UTF-8"?>
-<tileset version="1.8" tiledversion="1.8.2" name="events" tilewidth="16" tileheight="16" tilecount="33" columns="8">
+<tileset version="1.8" tiledversion="1.8.2" name="events" tilewidth="16" tileheight="16" tilecount="34" columns="8">
  <image source="events.png" width="128" height="80"/>
  <tile id="0">
   <properties>
@@ -166,6 +166,12 @@
  <tile id="32">
   <properties>
    <property name="monster" value="gemeater"/>
+  </properties>
+ </tile>
+ <tile id="33">
+  <properties>
+   <property name="gem" type="int" value="2"/>
+   <property name="key" type="bool" value="true"/>
   </properties>
  </tile>
 </tileset>

@@ -1,0 +1,141 @@
+// Each shipped stage's idea cannot be skipped: the shortest walk to its exit
+// over the floor, and the shortest over the floor its pieces leave free, do
+// not win it when replayed through the real stage screen.
+#include "lib/tmx/reader.h"
+#include "platform/files.h"
+#include "support/shipped.h"
+#include "support/stagedriver.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <iostream>
+#include <map>
+#include <queue>
+#include <set>
+
+namespace {
+
+using Cell = std::pair<int, int>;
+
+// Stages whose idea is the walk itself: nothing to skip.
+const std::set<std::string> WALKING = {"1-1-1"};
+// Stages whose idea is the life budget: a walk that runs out of life has
+// missed it, with or without the curse.
+const std::set<std::string> LIFE_BUDGET = {"1-1-2"};
+
+struct Layout {
+  Cell start{-1, -1};
+  std::set<Cell> floor;  // Map ids 1 to 7
+  std::set<Cell> pieces; // cells with an Events tile, the start's aside
+  // Where a walk ends, and the move that leaves through the exit there.
+  std::vector<std::pair<Cell, Move>> exits;
+};
+
+Layout layoutOf(const std::string& path) {
+  Layout out;
+  tmx::LoadResult r = tmx::load(tmx::AssetSource(platform::AssetTree(QUORVATH_SOURCE_DIR)), path);
+  EXPECT_TRUE(r.ok()) << r.error;
+  if (!r.ok()) return out;
+  r.map->layer("Map")->forEachTile([&](int x, int y, const tmx::Tile& t) {
+    if (t.id >= 1 && t.id <= 7) out.floor.insert({x, y});
+  });
+  r.map->layer("Events")->forEachTile([&](int x, int y, const tmx::Tile& t) {
+    const std::optional<std::string> core = t.properties().text("core");
+    if (core == "start") {
+      out.start = {x, y};
+      if (t.properties().entries().size() == 1) return;
+    }
+    if (core == "end_door") out.exits.push_back({{x, y + 1}, Move::up});
+    if (core == "end") out.exits.push_back({{x, y}, Move::down});
+    out.pieces.insert({x, y});
+  });
+  return out;
+}
+
+// The shortest walk over the open cells to the nearest exit, followed by
+// the exit move; ties are broken up, down, left, right. Empty when none.
+MoveList shortestWalk(const Layout& l, const std::set<Cell>& open) {
+  const std::array<std::pair<Move, Cell>, 4> steps = {
+      {{Move::up, {0, -1}}, {Move::down, {0, 1}}, {Move::left, {-1, 0}}, {Move::right, {1, 0}}}};
+  std::map<Cell, std::pair<Cell, Move>> from;
+  std::queue<Cell> todo;
+  todo.push(l.start);
+  from[l.start] = {l.start, Move::up};
+  while (!todo.empty()) {
+    const Cell c = todo.front();
+    todo.pop();
+    for (const auto& [end, exitMove] : l.exits) {
+      if (c != end) continue;
+      MoveList walk = {exitMove};
+      for (Cell at = c; at != l.start; at = from[at].first)
+        walk.insert(walk.begin(), from[at].second);
+      return walk;
+    }
+    for (const auto& [move, d] : steps) {
+      const Cell next{c.first + d.first, c.second + d.second};
+      if (open.count(next) && !from.count(next)) {
+        from[next] = {c, move};
+        todo.push(next);
+      }
+    }
+  }
+  return {};
+}
+
+struct Ending {
+  bool won = false;
+  bool outOfLife = false;
+  std::string how;
+};
+
+// How the replayed walk ended.
+Ending replay(const ShippedStage& s, const MoveList& walk, bool nocurse) {
+  support::StageDriver driver(QUORVATH_SOURCE_DIR);
+  auto options = std::make_shared<StageOptions>();
+  options->played = s.played;
+  if (driver.load(s.address, options) != "" || !driver.settle() || !driver.stage())
+    return {false, false, "no stage"};
+  // The same stage with the curse lifted, as its map's nocurse would.
+  if (nocurse) driver.stage()->nocurse = true;
+  const support::PlayResult r = driver.play(walk);
+  if (r.outcome.kind == StageOutcome::Kind::victory) return {true, false, "wins"};
+  if (r.outcome.kind == StageOutcome::Kind::death && !r.outcome.mode)
+    return {false, true, "runs out of life"};
+  if (r.outcome.kind == StageOutcome::Kind::death)
+    return {false, false, "dies (" + std::string(deathModeText(*r.outcome.mode)) + ")"};
+  for (const support::PlayedMove& step : r.steps)
+    if (step.result == "Refused" || step.result == "not taken")
+      return {false, false,
+              "has move " + std::to_string(step.index) + " (" + std::string(moveText(walk[step.index])) +
+                  ") " + (step.result == "Refused" ? "refused" : "not taken")};
+  return {false, false, "ends in nothing"};
+}
+
+TEST(NaivePaths, NoStagesIdeaCanBeSkipped) {
+  for (const ShippedStage& s : shippedStages()) {
+    if (!s.played && WALKING.count(s.address.text())) continue;
+    const Layout l = layoutOf(s.path);
+    std::set<Cell> free;
+    for (Cell c : l.floor)
+      if (!l.pieces.count(c)) free.insert(c);
+    free.insert(l.start);
+    const std::pair<const char*, std::set<Cell>> walks[] = {{"over the floor", l.floor},
+                                                            {"over the free floor", free}};
+    for (const auto& [what, open] : walks) {
+      SCOPED_TRACE(s.name() + ", the shortest walk " + what);
+      const MoveList walk = shortestWalk(l, open);
+      Ending ending = walk.empty() ? Ending{false, false, "has no path"} : replay(s, walk, false);
+      if (ending.outOfLife && !LIFE_BUDGET.count(s.address.text())) {
+        const Ending lifted = replay(s, walk, true);
+        ending = {lifted.won, false, "runs out of life, and without the curse " + lifted.how};
+      }
+      std::cout << s.name() << ": the shortest walk " << what << " (" << walk.size() << " moves) "
+                << ending.how << "\n";
+      EXPECT_FALSE(ending.won) << s.name() << ": the shortest walk " << what << " " << ending.how
+                               << ", so its idea can be skipped";
+    }
+  }
+}
+
+} // namespace
