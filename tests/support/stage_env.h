@@ -50,6 +50,9 @@ struct RecStage : NullStage {
   int randomsTaken = 0;
   // What lifeLeft() answers.
   int lives = 3;
+  // What cameraY() answers.
+  double cameraAt = 0;
+  double cameraY() const override { return cameraAt; }
 
   void cameraFollow(PieceId id) override;
   void cameraLookAt(double x, double y) override;
