@@ -7,7 +7,9 @@
 #include "platform/gfx.h"
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,12 +31,20 @@ extern const std::vector<std::pair<std::string, std::vector<std::string>>> FIRST
 // The 95 named stage addresses.
 std::vector<std::string> stageAddresses();
 
+// A tutorial sheet's size in pixels.
+struct Sheet {
+  int w = 0, h = 0;
+};
+using Sheets = std::map<std::string, Sheet>; // by record key, as "1-1-2" or "pan"
+
 // What the checks read: the three tables (copies, so a fixture may change
-// one), the font, and the tutorial sheets that exist.
+// one), the font, the tutorial sheets that exist, desktop and touch, and the
+// stages whose maps hold a character.
 struct Content {
   localization::StringTable en, pt, qz;
   std::shared_ptr<const platform::gfx::Font> font;
-  std::vector<std::string> tutorialSheets; // names, as "1-1-2" or "pan"
+  Sheets defaultSheets, touchSheets;
+  std::set<std::string> stagesWithCharacter; // addresses, as "2-1-3"
 
   std::vector<std::pair<std::string, const localization::StringTable*>> tables() const {
     return {{"en", &en}, {"pt", &pt}, {"qz", &qz}};
@@ -45,11 +55,14 @@ struct Content {
 };
 
 // The shipped tables, the font of the source tree (also made the rich
-// text's font) and its tutorial sheets.
+// text's font), its tutorial sheets and its stage maps.
 Content shipped();
 
-// The tutorial sheets under a sprites folder's tutorials/default and touch.
-std::vector<std::string> tutorialSheetsIn(const std::string& spritesFolder);
+// The tutorial sheets of a sprites folder's tutorials/default or
+// tutorials/touch ("default" or "touch").
+Sheets tutorialSheetsIn(const std::string& spritesFolder, const std::string& kind);
+// The stage addresses whose maps under a worlds folder hold a character.
+std::set<std::string> stagesWithCharacterIn(const std::string& worldsFolder);
 
 // A text as a language shows it: the table's entry, or the key.
 std::string shown(const localization::StringTable& t, const std::string& key);

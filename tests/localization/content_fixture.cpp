@@ -4,11 +4,13 @@
 #include "game.h"
 #include "guis/gamegui/conversationbox.h"
 #include "lib/richtext.h"
+#include "lib/tmx/reader.h"
 #include "localization/en-us.h"
 #include "localization/engrish-us.h"
 #include "localization/pt-br.h"
 #include "localization/textlimits.h"
 #include "platform/files.h"
+#include "screens/gamescreen/tutorials.h"
 #include "util_utf8.h"
 
 #include <algorithm>
@@ -363,22 +365,131 @@ void conversations(const Content& c, Findings& out) {
       });
 }
 
-void tutorials(const Content& c, Findings& out) {
-  for (const auto& [lang, t] : c.tables()) {
-    for (const auto& sheet : c.tutorialSheets)
-      for (const auto* which : {"tutorials", "tutorialsmobile"}) {
-        const auto& all = std::string(which) == "tutorials" ? t->tutorials : t->tutorialsmobile;
-        if (!all.count(sheet))
-          fault(out, lang, std::string(which) + " " + sheet, "", "no tutorial record for the sheet");
+const std::map<std::string, localization::Tutorial, std::less<>>& tutorialTable(const StringTable& t,
+                                                                                const std::string& which) {
+  return which == "tutorials" ? t.tutorials : t.tutorialsmobile;
+}
+
+// The sheets a table's records are shown with.
+const Sheets& sheetsOf(const Content& c, const std::string& which) {
+  return which == "tutorials" ? c.defaultSheets : c.touchSheets;
+}
+
+const char* const TUTORIAL_TABLES[] = {"tutorials", "tutorialsmobile"};
+
+std::string framesText(const anim::Columns& cols) {
+  std::string shown = cols.describe();
+  std::erase(shown, '"');
+  return shown;
+}
+
+// What must read the same in every language: the sheet is one picture for
+// all three, and the flag and achievement are the game's, not the text's.
+std::vector<std::pair<std::string, std::string>> tutorialShape(const localization::Tutorial& t) {
+  std::vector<std::pair<std::string, std::string>> shape = {
+      {"frames", std::to_string(t.frames)},
+      {"page count", std::to_string(t.pages.size())},
+      {"static", t.staticFrames ? framesText(t.staticFrames->frames) : "none"},
+      {"activated", t.activated ? "true" : "false"},
+      {"achievement", t.achievement.value_or("none")}};
+  for (size_t i = 0; i < t.pages.size(); ++i)
+    shape.push_back({"page " + std::to_string(i + 1) + " frames", framesText(t.pages[i].frames)});
+  return shape;
+}
+
+void tutorialSheetsPaired(const Content& c, Findings& out) {
+  std::set<std::string> sheets;
+  for (const auto* all : {&c.defaultSheets, &c.touchSheets})
+    for (const auto& [name, size] : *all)
+      sheets.insert(name);
+  for (const auto& [lang, t] : c.tables())
+    for (const std::string which : TUTORIAL_TABLES) {
+      const auto& records = tutorialTable(*t, which);
+      for (const auto& sheet : sheets)
+        if (!records.count(sheet))
+          fault(out, lang, which + " " + sheet, "", "no tutorial record for the sheet");
+      const Sheets& own = sheetsOf(c, which);
+      for (const auto& [key, tut] : records) {
+        auto sheet = own.find(key);
+        if (sheet == own.end()) {
+          fault(out, lang, which + " " + key, "",
+                std::string("no ") + (which == "tutorials" ? "default" : "touch") + " sheet for the record");
+          continue;
+        }
+        const auto [w, h] = sheet->second;
+        if (tut.frames < 1 || w % tut.frames != 0) {
+          fault(out, lang, which + " " + key, "",
+                "sheet width " + std::to_string(w) + " is not a whole multiple of " +
+                    std::to_string(tut.frames) + " frames");
+          continue;
+        }
+        const int fw = w / tut.frames;
+        if (fw > int(Tutorials::BOX_W) || h > int(Tutorials::BOX_H))
+          fault(out, lang, which + " " + key, "",
+                "frame " + std::to_string(fw) + "x" + std::to_string(h) + " does not fit the " +
+                    std::to_string(Tutorials::BOX_W) + "x" + std::to_string(Tutorials::BOX_H) + " box");
       }
-    for (const auto* which : {"tutorials", "tutorialsmobile"}) {
-      const auto& all = std::string(which) == "tutorials" ? t->tutorials : t->tutorialsmobile;
-      for (const auto& [key, tut] : all) {
-        const std::string where = std::string(which) + " " + key;
+    }
+}
+
+void tutorialsAgree(const Content& c, Findings& out) {
+  for (const std::string which : TUTORIAL_TABLES) {
+    const auto& english = tutorialTable(c.en, which);
+    for (const auto& [lang, t] : c.tables()) {
+      if (lang == "en") continue;
+      const auto& records = tutorialTable(*t, which);
+      for (const auto& [key, tut] : english) {
+        auto it = records.find(key);
+        if (it == records.end()) {
+          fault(out, lang, which + " " + key, "", "missing, while en has it");
+          continue;
+        }
+        const auto want = tutorialShape(tut), got = tutorialShape(it->second);
+        for (size_t i = 0; i < std::max(want.size(), got.size()); ++i)
+          if (i >= want.size() || i >= got.size() || want[i] != got[i]) {
+            const auto& field = i < got.size() ? got[i] : want[i];
+            fault(out, lang, which + " " + key, field.second, "disagrees with en on " + field.first);
+            break;
+          }
+      }
+      for (const auto& [key, tut] : records)
+        if (!english.count(key)) fault(out, lang, which + " " + key, "", "en has no such record");
+    }
+  }
+  // The desktop and the phone open a tutorial alike and award alike.
+  for (const auto& [lang, t] : c.tables())
+    for (const auto& [key, phone] : t->tutorialsmobile) {
+      auto desk = t->tutorials.find(key);
+      if (desk == t->tutorials.end()) continue;
+      if (desk->second.activated != phone.activated)
+        fault(out, lang, "tutorialsmobile " + key, "", "disagrees with tutorials on activated");
+      if (desk->second.achievement != phone.achievement)
+        fault(out, lang, "tutorialsmobile " + key, phone.achievement.value_or(""),
+              "disagrees with tutorials on achievement");
+    }
+}
+
+// An activated panel opens only after its stage's character has talked.
+void activatedTutorialsHaveACharacter(const Content& c, Findings& out) {
+  for (const auto& [lang, t] : c.tables())
+    for (const std::string which : TUTORIAL_TABLES)
+      for (const auto& [key, tut] : tutorialTable(*t, which))
+        if (tut.activated && !c.stagesWithCharacter.count(key))
+          fault(out, lang, which + " " + key, "",
+                "activated, but no stage map of that address holds a character");
+}
+
+void tutorials(const Content& c, Findings& out) {
+  tutorialSheetsPaired(c, out);
+  tutorialsAgree(c, out);
+  activatedTutorialsHaveACharacter(c, out);
+  for (const auto& [lang, t] : c.tables()) {
+    for (const std::string which : TUTORIAL_TABLES) {
+      for (const auto& [key, tut] : tutorialTable(*t, which)) {
+        const std::string where = which + " " + key;
         auto frames = [&, &lang = lang, &tut = tut](const std::string& what, const anim::Columns& cols,
                                                     const localization::FrameSeconds& seconds) {
-          std::string shownCols = cols.describe();
-          std::erase(shownCols, '"');
+          const std::string shownCols = framesText(cols);
           std::vector<int> columns;
           try {
             columns = cols.expand();
@@ -484,27 +595,58 @@ int richLines(const std::string& markup, double wrap, double advance) {
   return t->lines;
 }
 
-std::vector<std::string> tutorialSheetsIn(const std::string& spritesFolder) {
-  std::set<std::string> names;
-  for (const char* sub : {"default", "touch"}) {
-    const std::filesystem::path dir = std::filesystem::path(spritesFolder) / "tutorials" / sub;
-    if (!std::filesystem::is_directory(dir)) continue;
-    for (const auto& e : std::filesystem::directory_iterator(dir))
-      // Sheets are named as their save flag, records by the address or key.
-      if (e.path().extension() == ".png") {
-        std::string stem = e.path().stem().string();
-        if (stem.starts_with(saveflag::TUTORIAL_PREFIX)) stem.erase(0, saveflag::TUTORIAL_PREFIX.size());
-        names.insert(stem);
-      }
+Sheets tutorialSheetsIn(const std::string& spritesFolder, const std::string& kind) {
+  Sheets sheets;
+  const std::filesystem::path dir = std::filesystem::path(spritesFolder) / "tutorials" / kind;
+  if (!std::filesystem::is_directory(dir)) return sheets;
+  platform::AssetTree tree(spritesFolder);
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    if (e.path().extension() != ".png") continue;
+    // Sheets are named as their save flag, records by the address or key.
+    std::string stem = e.path().stem().string();
+    if (stem.starts_with(saveflag::TUTORIAL_PREFIX)) stem.erase(0, saveflag::TUTORIAL_PREFIX.size());
+    auto img = platform::gfx::Image::load(tree, "tutorials/" + kind + "/" + e.path().filename().string());
+    sheets[stem] = img.ok() ? Sheet{img.value->width(), img.value->height()} : Sheet{};
   }
-  return {names.begin(), names.end()};
+  return sheets;
+}
+
+std::set<std::string> stagesWithCharacterIn(const std::string& worldsFolder) {
+  std::set<std::string> out;
+  namespace fs = std::filesystem;
+  const fs::path root(worldsFolder);
+  if (!fs::is_directory(root)) return out;
+  tmx::FolderSource src(root.string());
+  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+    const fs::path& file = it->path();
+    const std::string stem = file.stem().string();
+    if (file.extension() != ".tmx" || !stem.starts_with("map")) continue;
+    const fs::path rel = file.lexically_relative(root);
+    auto parts = std::vector<fs::path>(rel.begin(), rel.end());
+    if (parts.size() != 3) continue;
+    tmx::LoadResult r = tmx::load(src, rel.generic_string());
+    const tmx::Layer* events = r.ok() ? r.map->layer("Events") : nullptr;
+    if (!events) continue;
+    bool character = false;
+    events->forEachTile([&](int, int, const tmx::Tile& t) {
+      if (const auto* v = t.properties().get("conversation"); v && tmx::isPresent(*v)) character = true;
+    });
+    // map3.tmx and map3_complete.tmx are the same stage.
+    std::string number = stem.substr(3);
+    number = number.substr(0, number.find('_'));
+    if (character) out.insert(parts[0].string() + "-" + parts[1].string() + "-" + number);
+  }
+  return out;
 }
 
 Content shipped() {
-  Content c{localization::enUs(), localization::ptBr(), localization::engrishUs(), nullptr, {}};
+  Content c{localization::enUs(), localization::ptBr(), localization::engrishUs(), nullptr, {}, {}, {}};
   platform::AssetTree assets(QUORVATH_SOURCE_DIR);
   if (makeFonts(assets).empty()) c.font = Fonts.regular;
-  c.tutorialSheets = tutorialSheetsIn(std::string(QUORVATH_SOURCE_DIR) + "/assets/sprites");
+  const std::string root = QUORVATH_SOURCE_DIR;
+  c.defaultSheets = tutorialSheetsIn(root + "/assets/sprites", "default");
+  c.touchSheets = tutorialSheetsIn(root + "/assets/sprites", "touch");
+  c.stagesWithCharacter = stagesWithCharacterIn(root + "/assets/worlds");
   return c;
 }
 

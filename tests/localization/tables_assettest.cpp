@@ -2,9 +2,12 @@
 // rejects a fixture made from them by one bad change.
 #include "content.h"
 #include "fonts.h"
+#include "support/stagetext.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -154,15 +157,76 @@ TEST_F(StringTables, EachCheckRejectsItsBadFixture) {
          c.en.conversations["guard"] = ConversationLines{"Say " + std::string(20, 'M') + "!"};
        },
        "en conversations guard 1", "is wider than the box"},
-      {"tutorials", [](Content& c) { c.tutorialSheets.push_back("1-1-2"); }, "en tutorials 1-1-2",
-       "no tutorial record for the sheet"},
       {"tutorials",
        [](Content& c) {
-         c.tutorialSheets.push_back("1-1-2");
+         c.defaultSheets["1-1-2"] = {256, 48};
+       },
+       "en tutorials 1-1-2", "no tutorial record for the sheet"},
+      {"tutorials",
+       [](Content& c) {
+         c.defaultSheets["1-1-2"] = c.touchSheets["1-1-2"] = {256, 48};
          for (auto* t : {&c.en, &c.pt, &c.qz})
            t->tutorials.emplace("1-1-2", tutorial("Gems", "Take them.", "1-4", {}));
        },
        "qz tutorialsmobile 1-1-2", "no tutorial record for the sheet"},
+      {"tutorials", [](Content& c) { c.defaultSheets.erase("pan"); }, "pt tutorials pan",
+       "no default sheet for the record"},
+      {"tutorials", [](Content& c) { c.touchSheets.erase("2-1-3"); }, "qz tutorialsmobile 2-1-3",
+       "no touch sheet for the record"},
+      {"tutorials",
+       [](Content& c) {
+         c.defaultSheets["pan"] = {500, 48};
+       },
+       "en tutorials pan", "sheet width 500 is not a whole multiple of 8 frames"},
+      {"tutorials",
+       [](Content& c) {
+         c.touchSheets["2-1-3"] = {8 * 70, 48};
+       },
+       "en tutorialsmobile 2-1-3", "frame 70x48 does not fit the 64x48 box"},
+      {"tutorials",
+       [](Content& c) {
+         c.defaultSheets["2-1-3"] = {512, 49};
+       },
+       "pt tutorials 2-1-3", "frame 64x49 does not fit the 64x48 box"},
+      {"tutorials", [](Content& c) { c.pt.tutorials.at("pan").frames = 7; }, "pt tutorials pan: \"7\"",
+       "disagrees with en on frames"},
+      {"tutorials", [](Content& c) { c.qz.tutorialsmobile.at("pan").pages.pop_back(); },
+       "qz tutorialsmobile pan", "disagrees with en on page count"},
+      {"tutorials", [](Content& c) { c.pt.tutorials.at("2-1-3").pages[1].frames = "4-5"; },
+       "pt tutorials 2-1-3: \"4-5\"", "disagrees with en on page 2 frames"},
+      {"tutorials",
+       [](Content& c) {
+         c.qz.tutorials.at("pan").staticFrames = localization::TutorialFrames{"1-8", {}};
+       },
+       "qz tutorials pan: \"1-8\"", "disagrees with en on static"},
+      {"tutorials",
+       [](Content& c) {
+         c.pt.tutorials.at("2-1-3").activated = true;
+         c.pt.tutorialsmobile.at("2-1-3").activated = true;
+       },
+       "pt tutorials 2-1-3", "disagrees with en on activated"},
+      {"tutorials", [](Content& c) { c.qz.tutorialsmobile.at("pan").achievement = "LOOKED_AROUND"; },
+       "qz tutorialsmobile pan: \"LOOKED_AROUND\"", "disagrees with en on achievement"},
+      {"tutorials", [](Content& c) { c.pt.tutorials.erase("pan"); }, "pt tutorials pan",
+       "missing, while en has it"},
+      {"tutorials",
+       [](Content& c) {
+         for (auto* t : {&c.en, &c.pt, &c.qz})
+           t->tutorials.at("2-1-3").activated = true;
+       },
+       "en tutorialsmobile 2-1-3", "disagrees with tutorials on activated"},
+      {"tutorials",
+       [](Content& c) {
+         for (auto* t : {&c.en, &c.pt, &c.qz})
+           t->tutorialsmobile.at("pan").achievement = "LOOKED_AROUND";
+       },
+       "qz tutorialsmobile pan: \"LOOKED_AROUND\"", "disagrees with tutorials on achievement"},
+      {"tutorials",
+       [](Content& c) {
+         for (auto* t : {&c.en, &c.pt, &c.qz})
+           t->tutorials.at("2-1-3").activated = t->tutorialsmobile.at("2-1-3").activated = true;
+       },
+       "en tutorials 2-1-3", "activated, but no stage map of that address holds a character"},
       {"tutorials",
        [](Content& c) { c.pt.tutorials.insert_or_assign("pan", tutorial("Olhar", "Arraste.", "2-5", {})); },
        "pt tutorials pan page 1: \"2-5\"", "frame 5 outside 1 to 4"},
@@ -227,6 +291,38 @@ TEST_F(StringTables, EachCheckRejectsItsBadFixture) {
       named |= f.rfind(c.finding, 0) == 0 && f.find(c.what) != std::string::npos;
     EXPECT_TRUE(named) << joined(found);
   }
+}
+
+// The checks see the tree as it is: each sheet's size, and which stage maps
+// hold a character, so an activated tutorial there passes.
+TEST_F(StringTables, SheetsAndCharactersAreReadFromTheTree) {
+  ASSERT_TRUE(base.defaultSheets.count("pan"));
+  EXPECT_EQ(base.defaultSheets.at("pan").w, 512);
+  EXPECT_EQ(base.touchSheets.at("2-1-3").h, 48);
+
+  namespace fs = std::filesystem;
+  const fs::path worlds = fs::path(testing::TempDir()) / "quorvath-content-worlds";
+  fs::remove_all(worlds);
+  auto write = [&](const std::string& rel, bool withCharacter) {
+    StageText s;
+    s.ground = {"#####", "#111#", "#111#", "#####"};
+    s.events = {".....", ".S...", withCharacter ? "...c." : ".....", "....."};
+    s.legend = {{'S', {{"core", "start"}}}, {'c', {{"conversation", "guard"}, {"npc", "kim"}}}};
+    fs::create_directories((worlds / rel).parent_path());
+    std::ofstream(worlds / rel) << stageTmx(s);
+  };
+  write("2/1/map3.tmx", false);
+  write("2/1/map3_complete.tmx", true);
+  write("2/1/map4.tmx", false);
+  write("3/special/map1.tmx", true);
+  EXPECT_EQ(content::stagesWithCharacterIn(worlds.string()), (std::set<std::string>{"2-1-3", "3-special-1"}));
+  fs::remove_all(worlds);
+
+  Content c = base;
+  for (auto* t : {&c.en, &c.pt, &c.qz})
+    t->tutorials.at("2-1-3").activated = t->tutorialsmobile.at("2-1-3").activated = true;
+  c.stagesWithCharacter.insert("2-1-3");
+  EXPECT_EQ(joined(content::runAll(c)), "");
 }
 
 } // namespace

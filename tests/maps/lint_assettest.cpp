@@ -1,6 +1,9 @@
 #include "lint.h"
 
 #include "lib/tmx/reader.h"
+#include "localization/en-us.h"
+#include "localization/engrish-us.h"
+#include "localization/pt-br.h"
 #include "support/stagetext.h"
 
 #include <gtest/gtest.h>
@@ -412,6 +415,71 @@ TEST(MapLint, ACharacterMayStandBesideAJarAndVexlinTalksOnTheBossMap) {
   boss.legend['c'] = {{"conversation", "bossfight"}};
   boss.eventsProperties = {{"bossfight", "true"}, {"nocurse", "true"}};
   EXPECT_EQ(joined(lintMap(*loadStage(boss, "boss.tmx"), nullptr, &tables)), "");
+}
+
+// Jess's stage has an activated tutorial (sheets and records), or her HUD's
+// controls would stay hidden once she joins.
+TEST(MapLint, AStageWithJessHasAnActivatedTutorial) {
+  localization::StringTable en = localization::enUs(), pt = localization::ptBr(),
+                            qz = localization::engrishUs();
+  for (auto* t : {&en, &pt, &qz})
+    t->conversations["joining"] = localization::ConversationLines{"Wait for me!"};
+  localization::StringTable enOn = en, ptOn = pt, qzOn = qz;
+  for (auto* t : {&enOn, &ptOn, &qzOn})
+    t->tutorials.at("2-1-3").activated = t->tutorialsmobile.at("2-1-3").activated = true;
+  const LocaleTables shipped(en, pt, qz), activated(enOn, ptOn, qzOn);
+
+  StageText withJess = good();
+  withJess.events[2][3] = 'J';
+  withJess.legend['J'] = {{"conversation", "joining"}, {"npc", "jess"}};
+  struct Case {
+    const char* name;
+    std::string path;
+    const StageText* stage;
+    const LocaleTables* tables;
+    std::vector<std::string> findings; // after "<path>: "
+  };
+  const std::string need = "a stage with jess needs an activated tutorial for ";
+  const Case cases[] = {
+      {"no tutorial at all",
+       "assets/worlds/2/1/map9.tmx",
+       &withJess,
+       &shipped,
+       {need + "2-1-9: assets/sprites/tutorials/default/tutorial-2-1-9.png is not in the manifest",
+        need + "2-1-9: assets/sprites/tutorials/touch/tutorial-2-1-9.png is not in the manifest",
+        need + "2-1-9: no record in the en tutorials", need + "2-1-9: no record in the en tutorialsmobile",
+        need + "2-1-9: no record in the pt tutorials", need + "2-1-9: no record in the pt tutorialsmobile",
+        need + "2-1-9: no record in the qz tutorials", need + "2-1-9: no record in the qz tutorialsmobile"}},
+      {"a start tutorial is not enough",
+       "assets/worlds/2/1/map3_complete.tmx",
+       &withJess,
+       &shipped,
+       {need + "2-1-3: the record in the en tutorials is not activated",
+        need + "2-1-3: the record in the en tutorialsmobile is not activated",
+        need + "2-1-3: the record in the pt tutorials is not activated",
+        need + "2-1-3: the record in the pt tutorialsmobile is not activated",
+        need + "2-1-3: the record in the qz tutorials is not activated",
+        need + "2-1-3: the record in the qz tutorialsmobile is not activated"}},
+      {"an activated tutorial passes", "assets/worlds/2/1/map3.tmx", &withJess, &activated, {}},
+      {"a map away from the worlds gives no address",
+       "jess.tmx",
+       &withJess,
+       &activated,
+       {"a stage with jess needs an activated tutorial, and this map's path gives no stage address"}},
+      {"a stage without jess needs none", "assets/worlds/2/1/map9.tmx", nullptr, &shipped, {}},
+  };
+  const StageText plain = good();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tmx::MemorySource src;
+    src.files[c.path] = stageTmx(c.stage ? *c.stage : plain);
+    tmx::LoadResult r = tmx::load(src, c.path);
+    ASSERT_TRUE(r.ok()) << r.error;
+    std::string want;
+    for (const auto& f : c.findings)
+      want += c.path + ": " + f + "\n";
+    EXPECT_EQ(joined(lintMap(*r.map, nullptr, c.tables)), want);
+  }
 }
 
 } // namespace

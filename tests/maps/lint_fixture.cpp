@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <queue>
 #include <set>
 #include <sstream>
@@ -64,6 +65,7 @@ public:
     bossFight();
     characters();
     bossStage();
+    jess();
     complete();
     exitAndSolution();
     return out;
@@ -393,6 +395,53 @@ private:
           if (props[c]->present(closed))
             fault("character " + at(x, y) + " has a " + closed + " beside it at " + at(c.first, c.second) +
                   ": that side gets no trigger");
+      }
+    }
+  }
+
+  // The address a shipped map's path gives ("assets/worlds/2/1/map3.tmx"
+  // is "2-1-3"); none for a map kept elsewhere.
+  std::optional<std::string> address() const {
+    const std::string& p = map.path;
+    const std::string root = "assets/worlds/";
+    const size_t at = p.find(root);
+    if (at == std::string::npos) return std::nullopt;
+    std::vector<std::string> parts;
+    std::stringstream rest(p.substr(at + root.size()));
+    for (std::string part; std::getline(rest, part, '/');)
+      parts.push_back(part);
+    if (parts.size() != 3 || !parts[2].starts_with("map")) return std::nullopt;
+    std::string stage = parts[2].substr(3);
+    stage = stage.substr(0, stage.find_first_of("_."));
+    return parts[0] + "-" + parts[1] + "-" + stage;
+  }
+
+  // Only a tutorial's dismissal shows the controls of the HUD jess brings
+  // again: her stage needs an activated one, on desktops and on phones.
+  void jess() {
+    bool withJess = false;
+    for (Cell c : cells["conversation"])
+      withJess |= text(props[c]->get("npc")) == "jess";
+    if (!withJess) return;
+    const auto a = address();
+    if (!a) {
+      fault("a stage with jess needs an activated tutorial, and this map's path gives no stage address");
+      return;
+    }
+    const std::string need = "a stage with jess needs an activated tutorial for " + *a + ": ";
+    for (const char* kind : {"default", "touch"}) {
+      const std::string sheet = "assets/sprites/tutorials/" + std::string(kind) + "/tutorial-" + *a + ".png";
+      if (!manifest::find(sheet)) fault(need + sheet + " is not in the manifest");
+    }
+    for (const char* lang : {"en", "pt", "qz"}) {
+      const localization::StringTable& t = *tables.table(lang);
+      for (const auto* which : {"tutorials", "tutorialsmobile"}) {
+        const auto& records = std::string(which) == "tutorials" ? t.tutorials : t.tutorialsmobile;
+        auto it = records.find(*a);
+        if (it == records.end())
+          fault(need + "no record in the " + lang + " " + which);
+        else if (!it->second.activated)
+          fault(need + "the record in the " + lang + " " + which + " is not activated");
       }
     }
   }

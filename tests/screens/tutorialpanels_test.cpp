@@ -2,6 +2,8 @@
 // shipped checkpoint-flag panel over a fixture stage at its address.
 #include "data.h"
 #include "game.h"
+#include "locale.h"
+#include "seams.h"
 #include "stage_fixture.h"
 
 #include <gtest/gtest.h>
@@ -136,6 +138,77 @@ TEST_F(StagePanelsTest, PanelStopModeStopsAtAnOpenPanel) {
   EXPECT_TRUE(r.steps.empty());
   EXPECT_TRUE(r.panelPages.empty());
   EXPECT_FALSE(Data.isSet(flag));
+}
+
+TEST_F(StagePanelsTest, ADirectionHeldThroughTheLastTurnMovesInTheFrameThatDropsThePanel) {
+  auto s = start("2-1-3");
+  ASSERT_TRUE(s);
+  auto p = panel(*s);
+  ASSERT_TRUE(p);
+  ASSERT_TRUE(slidIn(*s));
+  const int pages = int(p->lines->pages.size());
+  while (p->page < pages) {
+    driver->press("return");
+    driver->frame();
+  }
+  ASSERT_TRUE(p->waitingInput);
+  // "d" is the last turn, and stays held while the panel slides away.
+  driver->hold("d");
+  driver->frame();
+  EXPECT_FALSE(p->waitingInput);
+  const double x = driver->controlled().x;
+  while (panel(*s)) {
+    EXPECT_EQ(s->movesAsked, 0) << "no move while the panel is there";
+    driver->frame();
+    ASSERT_LT(driver->time(), 10);
+  }
+  EXPECT_EQ(s->movesAsked, 1) << "the frame that dropped the panel took the move";
+  EXPECT_EQ(s->lastMove, MoveOutcome::Started);
+  EXPECT_EQ(driver->controlled().state, StateName::moving);
+  driver->release("d");
+  ASSERT_TRUE(driver->until([&] { return s->heroIdle(); }, 2, "the step to end"));
+  EXPECT_EQ(driver->controlled().x, x + 1);
+}
+
+// Awards reach the store through the integration; the game keeps each once.
+struct CountingIntegration : Integration {
+  std::vector<std::string> awarded;
+  void award(const std::string& id) override { awarded.push_back(id); }
+  void update() override {}
+  void shutdown() override {}
+};
+
+TEST_F(StagePanelsTest, ClosingAwardsThePanelsAchievementOnce) {
+  localization::StringTable en = *Locale.en, pt = *Locale.pt, qz = *Locale.qz;
+  for (auto* t : {&en, &pt, &qz})
+    t->tutorials.at("2-1-3").achievement = "FLAG_READ";
+  // Back to the shipped tables before these go, whatever happens.
+  struct Restore {
+    LocaleTables saved = Locale;
+    ~Restore() {
+      Locale = saved;
+      game.integration.reset();
+    }
+  } restore;
+  Locale = LocaleTables(en, pt, qz);
+  auto counting = std::make_shared<CountingIntegration>();
+  game.integration = counting;
+
+  auto s = start("2-1-3");
+  ASSERT_TRUE(s);
+  ASSERT_TRUE(panel(*s));
+  EXPECT_EQ(panel(*s)->achievement, "FLAG_READ");
+  support::PlayResult r = driver->play({Move::right});
+  EXPECT_EQ(r.message, "");
+  EXPECT_EQ(counting->awarded, std::vector<std::string>{"FLAG_READ"});
+  EXPECT_TRUE(game.achievements.count("FLAG_READ"));
+  driver->run(2);
+  // A new screen of the stage opens no panel and awards nothing more.
+  auto again = start("2-1-3");
+  ASSERT_TRUE(again);
+  EXPECT_FALSE(panel(*again));
+  driver->run(1);
+  EXPECT_EQ(counting->awarded, std::vector<std::string>{"FLAG_READ"});
 }
 
 } // namespace
