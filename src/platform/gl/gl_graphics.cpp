@@ -231,6 +231,9 @@ int GLGraphics::onEvent(void* self, SDL_Event* event) {
 
 GLGraphics::TextureRef GLGraphics::textureOf(const Texture* texture) {
   if (!texture) texture = white_.get();
+  // A page takes in images as they load, also after its first upload: it
+  // always goes through the path that sends its changed rows.
+  if (const auto* page = dynamic_cast<const AtlasPage*>(texture)) return pageTexture(*page);
   auto* data = dynamic_cast<GLTextureData*>(texture->backend.get());
   if (data && data->owner.lock() == token_) {
     if (data->wrap != texture->wrap()) {
@@ -241,7 +244,6 @@ GLGraphics::TextureRef GLGraphics::textureOf(const Texture* texture) {
     }
     return {data->id, texture->backend};
   }
-  if (const auto* page = dynamic_cast<const AtlasPage*>(texture)) return pageTexture(*page);
   const auto* image = dynamic_cast<const Image*>(texture);
   if (!image) return {}; // a canvas of another back end
   auto fresh = std::make_shared<GLTextureData>();

@@ -85,4 +85,30 @@ TEST_F(Atlas, ASceneThroughThePagesMatchesOneOfOwnTextures) {
   EXPECT_EQ(pagedStats.drawCalls, 1);
 }
 
+// A picture that loads after its page has been drawn from still shows: the
+// page sends the rows it gained since.
+TEST_F(Atlas, APictureLoadedAfterThePageWasDrawnShows) {
+  auto first = Image::fromPixels(6, 6, picture(1, 6, 6));
+  packIntoAtlas(*first);
+  ASSERT_NE(first->atlasPlace(), nullptr);
+  g().clear({0, 0, 0, 255});
+  g().draw(*first, 10, 10, 0, 4, 4);
+  g().endFrame();
+
+  auto later = Image::fromPixels(10, 8, picture(7, 10, 8));
+  packIntoAtlas(*later);
+  ASSERT_NE(later->atlasPlace(), nullptr);
+  ASSERT_EQ(later->atlasPlace()->page, first->atlasPlace()->page) << "both on one page";
+  g().clear({0, 0, 0, 255});
+  g().draw(*later, 40, 40, 0, 4, 4);
+  g().endFrame();
+  const Pixels px = g().readPixels({0, 0, gltest::WINDOW_W, gltest::WINDOW_H});
+  save("atlas_late_picture");
+  // The middle of texel (3, 2), inside the frame.
+  const Rgba8 want = later->pixel(3, 2), got = px.at(40 + 3 * 4 + 2, 40 + 2 * 4 + 2);
+  EXPECT_EQ(int(got.r), int(want.r));
+  EXPECT_EQ(int(got.g), int(want.g));
+  EXPECT_EQ(int(got.b), int(want.b));
+}
+
 } // namespace
