@@ -3,9 +3,11 @@
 // the busy stage's budget of 2 ms CPU: a dark stage, and a crowded one with
 // its monsters always mid-turn.
 #include "screens/gamescreen.h"
+#include "data.h"
 #include "fonts.h"
 #include "game.h"
 #include "graphics.h"
+#include "screens/gamescreen/tutorialpanels.h"
 #include "startup.h"
 #include "support/gl_window.h"
 #include "support/movepieces.h"
@@ -131,5 +133,47 @@ void BM_BusyStageFrameGL(benchmark::State& state) {
   state.SetLabel("budget 2 ms CPU (a busy stage)");
 }
 BENCHMARK(BM_BusyStageFrameGL)->Unit(benchmark::kMicrosecond);
+
+// The checkpoint flag's stage with its tutorial panel forever sliding in
+// (restarted before it comes to rest), against the same stage whose panel
+// was closed before: the panel's part of a frame, budget 0.1 ms CPU.
+void stageWithPanel(benchmark::State& state, bool panel) {
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("no display (run under xvfb-run)");
+    return;
+  }
+  Data = SaveData();
+  Data.allowSaving = false;
+  if (!panel) Data.setFlag(saveflag::tutorial(2, 1, 3), true);
+  StageOnGL on("2-1-3", gameMakers());
+  if (!on.error.empty()) {
+    state.SkipWithError(on.error.c_str());
+    return;
+  }
+  auto shown = on.stage->tutorialPanels ? on.stage->tutorialPanels->tutorial : nullptr;
+  if (panel != bool(shown)) {
+    state.SkipWithError("the stage's panel is not as asked");
+    return;
+  }
+  // The panel hides the HUD's controls: hidden in both, only the panel differs.
+  on.stage->hud->setControlsVisible(false);
+  for (auto _ : state) {
+    if (shown && (!shown->motion || shown->motion->t > 0.9)) {
+      shown->waitingInput = false;
+      shown->motion = Tutorials::Motion{"showing", 0};
+    }
+    on.frame();
+  }
+  auto& g = on.window.host().graphics();
+  state.counters["drawCalls"] = g.lastFrameStats().drawCalls;
+  state.SetLabel(panel ? "panel sliding in: budget +0.1 ms CPU over the stage alone" : "the stage alone");
+  Data = SaveData();
+}
+
+void BM_PanelSlidingInFrameGL(benchmark::State& state) { stageWithPanel(state, true); }
+BENCHMARK(BM_PanelSlidingInFrameGL)->Unit(benchmark::kMicrosecond);
+
+void BM_PanelClosedFrameGL(benchmark::State& state) { stageWithPanel(state, false); }
+BENCHMARK(BM_PanelClosedFrameGL)->Unit(benchmark::kMicrosecond);
 
 } // namespace
