@@ -4,6 +4,9 @@
 #include "support/scripted_monster.h"
 #include "support/stage_env.h"
 
+#include "agents/hatch.h"
+#include "agents/jar.h"
+#include "agents/lever.h"
 #include "agents/nothing.h"
 #include "boards/dump.h"
 #include "states/walkstate.h"
@@ -157,7 +160,21 @@ TEST(MonsterAI, NodeListIdsOrderAndTheClosedEdgeColumn) {
 }
 
 TEST(MonsterAI, CellsOpenToWalkerFlierAndSlime) {
-  enum Cell { floor, pit8, pit9, wall, jar, lever, openTrapdoor, belt, claim, remains, hero, outside };
+  enum Cell {
+    floor,
+    pit8,
+    pit9,
+    wall,
+    jar,
+    lever,
+    openTrapdoor,
+    closedTrapdoor,
+    belt,
+    claim,
+    remains,
+    hero,
+    outside
+  };
   struct Row {
     const char* what;
     Cell cell;
@@ -171,6 +188,7 @@ TEST(MonsterAI, CellsOpenToWalkerFlierAndSlime) {
       {"jar", jar, false, true, false},
       {"lever", lever, false, false, false},
       {"open trapdoor", openTrapdoor, true, true, false},
+      {"closed trapdoor", closedTrapdoor, true, true, true},
       {"belt", belt, true, true, false},
       {"claim", claim, false, false, false},
       {"melted remains", remains, true, true, true},
@@ -197,18 +215,21 @@ TEST(MonsterAI, CellsOpenToWalkerFlierAndSlime) {
       case wall:
         f.wall(x, y);
         break;
-      case jar: {
+      case jar:
         // The jar's own monsterblock closes it to walkers; the flier sees past.
-        const PieceId id =
-            b.addObject(std::make_unique<Closer>(&f.log, "jar", x, y, Closer::Answer::never, PieceType::jar));
-        b.piece(id).block = true;
-        if (who != 1) b.as<Closer>(id)->answer = Closer::Answer::always;
+        b.addObject(std::make_unique<Jar>(x, y));
         break;
-      }
       case lever:
-        b.addObject(std::make_unique<Closer>(&f.log, "lever", x, y, Closer::Answer::always));
+        b.addObject(std::make_unique<Lever>(x, y, 1));
         break;
       case openTrapdoor:
+        b.addObject(std::make_unique<Hatch>(x, y, 1));
+        break;
+      case closedTrapdoor: {
+        const PieceId id = b.addObject(std::make_unique<Hatch>(x, y, 1));
+        b.piece(id).state = std::make_shared<HatchState>(StateName::closed, 0.4);
+        break;
+      }
       case belt:
         b.addObject(std::make_unique<Closer>(&f.log, "slimes only", x, y, Closer::Answer::slimesOnly,
                                              PieceType::walkingfloor));
