@@ -42,6 +42,10 @@ void StageMoveDone::run(Board& board) const { board.stage().onMovementDone(); }
 
 void Win::run(Board& board) const { board.stage().win(); }
 
+void StageStep::run(Board& board) const { board.stage().runStageStep(step, entry); }
+
+void StageStep::dump(Dump& d) const { d.field("step", step).field("entry", entry); }
+
 void PieceMovementDone::run(Board& board) const {
   Piece& p = board.piece(piece);
   if (p.has(Hook::OnMovementDone)) p.onMovementDone();
@@ -86,6 +90,7 @@ const char* altName(const Continuation::Alt& alt) {
     const char* operator()(const PieceMovementDone&) const { return "PieceMovementDone"; }
     const char* operator()(const ResumeConversation&) const { return "ResumeConversation"; }
     const char* operator()(const Win&) const { return "Win"; }
+    const char* operator()(const StageStep&) const { return "StageStep"; }
   };
   return std::visit(Names{}, alt);
 }

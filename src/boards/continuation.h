@@ -111,9 +111,20 @@ struct Win {
   void refs(std::vector<PieceId>&) const {}
 };
 
+// A step of one of the stage's own timed sequences (the conjuring, the
+// flag's sound, the ending): `step` is a number the stage screen defines,
+// `entry` which piece of the sequence it concerns, so boards/ names no screen.
+struct StageStep {
+  int step = 0;
+  int entry = 0;
+  void run(Board& board) const;
+  void dump(Dump& d) const;
+  void refs(std::vector<PieceId>&) const {}
+};
+
 struct Continuation {
   using Alt = std::variant<Nothing, Seq, SetBareState, Remove, ReportDeath, PieceEvent, StageMoveDone,
-                           PieceMovementDone, ResumeConversation, Win>;
+                           PieceMovementDone, ResumeConversation, Win, StageStep>;
   Alt alt;
 
   Continuation() = default;

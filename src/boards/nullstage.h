@@ -35,6 +35,7 @@ public:
   void clearCheckpoint() override {}
   void setNpcHasTalked() override {}
   void replaceGui(const GameGuiOptions&) override {}
+  void runStageStep(int, int) override {}
 
   Random& source() const { return *random_; }
 

@@ -74,6 +74,8 @@ public:
   virtual void setNpcHasTalked() = 0;
   // The HUD gives way to a new one made with `options` (jess joining).
   virtual void replaceGui(const GameGuiOptions& options) = 0;
+  // A step of the stage's own timed sequences (Continuation's StageStep).
+  virtual void runStageStep(int step, int entry) = 0;
 };
 
 // The name of a timer that belongs to one piece: the kind's word and the

@@ -153,7 +153,7 @@ void GameScreen::baseUpdate(double dt) {
     bossStarted = true;
     if (extras.checkpoint) extras.checkpoint->startBossFight(*this);
   }
-  if ((isGlitching || isConjuring) && extras.checkpoint) extras.checkpoint->glitch(*this, dt);
+  if (isGlitching || isConjuring) glitchEffect();
 }
 
 bool GameScreen::inputOpen() const {
@@ -387,6 +387,17 @@ void GameScreen::startTimer(const std::string& name, double seconds, const Conti
   stageTimers.push_back({name, record, then});
 }
 
+void GameScreen::runStageStep(int step, int entry) {
+  switch (step) {
+  case PRE_CONJURATION:
+  case CONJURATION:
+    conjureStep(step, entry);
+    break;
+  default:
+    break;
+  }
+}
+
 void GameScreen::fireStageTimer(const std::string& name) {
   auto it = std::find_if(stageTimers.begin(), stageTimers.end(),
                          [&](const StageTimer& t) { return t.name == name; });
@@ -417,7 +428,18 @@ void GameScreen::hide(std::function<void()> onDone, const std::string& transitio
   if (extras.teleporter) extras.teleporter->stop(*stageBoard);
   // Only our own record: a newer timer of the same name is someone else's.
   if (timer && Timer.find(timer->name) == timer) Timer.remove(timer);
-  Screen::hide(std::move(onDone), transition);
+  // A screen left mid-conjuring or mid-ending must not leave the glitch and
+  // the music's pitch on for the next one.
+  std::weak_ptr<GameScreen> weak = std::static_pointer_cast<GameScreen>(shared_from_this());
+  Screen::hide(
+      [weak, onDone = std::move(onDone)] {
+        if (auto s = weak.lock(); s && (s->isConjuring || s->isGlitching)) {
+          s->isConjuring = s->isGlitching = false;
+          glitchOff();
+        }
+        if (onDone) onDone();
+      },
+      transition);
 }
 
 DarknessView GameScreen::lightView() const {

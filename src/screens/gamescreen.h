@@ -75,6 +75,21 @@ public:
   bool solutionWon = false;
   bool bossStarted = false;
   std::vector<StageTimer> stageTimers;
+  // One piece to conjure: `index` only for the boss.
+  struct ConjureEntry {
+    std::string type;
+    int x = 0, y = 0;
+    std::optional<int> index;
+  };
+  // A piece of the conjuring under way, hidden until its flux has shown it;
+  // none where its making failed.
+  struct Conjured {
+    std::optional<PieceId> piece;
+    std::optional<PieceId> flux;
+  };
+  std::vector<Conjured> conjured;
+  // The steps of the stage's own timed sequences.
+  enum Step : int { PRE_CONJURATION = 1, CONJURATION };
   StageOutcome outcome;
   stage::Extras extras;
   // This screen's tutorial panels, as the tutorial seam keeps them.
@@ -174,6 +189,21 @@ public:
   // The HUD is removed and a new one with `options` takes its place as the
   // last child, its controls hidden and the life shown at once.
   void replaceGui(const GameGuiOptions& options) override;
+  void runStageStep(int step, int entry) override;
+
+  // Conjuring (screens/gamescreen/conjure.cpp): every piece made at once and
+  // hidden, then shown one after another in a flux while the palettes
+  // glitch; the hero waits until the last.
+  void conjure(const std::vector<ConjureEntry>& entries);
+  // One frame of the glitch: a random world's palette, a glitch amount and
+  // the music's pitch to match.
+  void glitchEffect();
+  // The timed steps of a conjuring: entry `entry` (from 1) appears, or is shown.
+  void conjureStep(int step, int entry);
+  // The glitch off: amount 0, pitch 1, the stage's own palette.
+  void endGlitch();
+  // Amount 0 and pitch 1 only.
+  static void glitchOff();
 
   // The HUD's host.
   StateName heroState() const override;

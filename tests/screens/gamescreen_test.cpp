@@ -117,11 +117,14 @@ TEST_F(StageTest, FrameRunsItsStepsInOrder) {
   s->darkness->darkT = 0.5;
   Timer.add("probe", 0, [this] { log.push_back("timer"); });
   log.clear();
+  const size_t glitches = driver->pipeline->glitches.size();
   driver->frame();
+  // The glitch effect, the last step, sets one amount.
+  EXPECT_EQ(driver->pipeline->glitches.size(), glitches + 1);
   const Log want = {"timer",     "children",    "gate",
                     "longpress", "replay move", "pan",
                     "clamp",     "board",       "replay delay after the dark",
-                    "boss",      "glitch"};
+                    "boss"};
   Log got;
   for (const auto& l : log)
     if (std::find(want.begin(), want.end(), l) != want.end()) got.push_back(l);

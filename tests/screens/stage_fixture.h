@@ -55,7 +55,6 @@ struct SeamRecorder : stage::TutorialSeam,
   void aButtonPressed(GameScreen&) override { log->push_back("a button"); }
 
   void startBossFight(GameScreen&) override { log->push_back("boss"); }
-  void glitch(GameScreen&, double) override { log->push_back("glitch"); }
   void restoreWave(GameScreen&) override { log->push_back("restore wave"); }
   bool repliesLocked(const GameScreen&) const override { return locked; }
   void plantFlag(GameScreen&) override { log->push_back("flag"); }

@@ -39,8 +39,9 @@ struct PalettePipeline : RenderPipeline {
   }
   void setDownsampleLevel(double) override {}
   void setBloom(double) override {}
-  void setGlitch(double) override {}
+  void setGlitch(double amount) override { glitches.push_back(amount); }
   std::vector<std::shared_ptr<const platform::gfx::Image>> palettes;
+  std::vector<double> glitches;
 };
 
 // How a move list is played.

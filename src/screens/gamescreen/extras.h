@@ -61,7 +61,6 @@ class CheckpointSeam {
 public:
   virtual ~CheckpointSeam() = default;
   virtual void startBossFight(GameScreen& screen) = 0;
-  virtual void glitch(GameScreen& screen, double dt) = 0;
   virtual void restoreWave(GameScreen& screen) = 0;
   // The boss fight's last phase: no reply acts.
   virtual bool repliesLocked(const GameScreen& screen) const = 0;
