@@ -223,6 +223,12 @@ PlayResult StageDriver::play(const MoveList& moves, const PlayOptions& options) 
   auto ready = [&] {
     auto s = stage();
     if (!s || ended()) return true;
+    // A character's lines go by a press each, as a player would read them.
+    if (s->hud->stateName() == "conversation") {
+      ++r.talkPresses;
+      press("return");
+      return false;
+    }
     if (s->tutorialPanels && s->tutorialPanels->started() && s->tutorialPanels->tutorial->waitingInput) {
       const auto& panel = *s->tutorialPanels->tutorial;
       if (options.panelStops) {
@@ -240,11 +246,21 @@ PlayResult StageDriver::play(const MoveList& moves, const PlayOptions& options) 
     r.message = std::move(message);
     return r;
   };
+  // A retry by a character's ending puts a new screen in the stage's place.
+  std::shared_ptr<GameScreen> playing = stage();
+  auto replaced = [&](size_t index) {
+    auto now = stage();
+    if (!now || now == playing) return false;
+    playing = now;
+    r.replacedAt.push_back(index);
+    return options.replacedStops;
+  };
   for (size_t i = 0; i < moves.size(); ++i) {
     const std::string name = "move " + std::to_string(i) + " (" + std::string(moveText(moves[i])) + ")";
     if (!until(ready, options.limit, "the input gate before " + name))
       return finish(name + ": the gate stayed shut");
     if (!panelMet.empty()) return finish(name + ": the panel " + panelMet + " is open");
+    if (replaced(i)) return finish(name + ": another screen replaced the stage");
     auto s = stage();
     if (!s || ended()) return finish(name + ": the stage was over");
     PlayedMove step{i, frames_, ""};
@@ -267,6 +283,7 @@ PlayResult StageDriver::play(const MoveList& moves, const PlayOptions& options) 
   }
   if (!until(ready, options.limit, "the last move to end")) return finish("the last move did not end");
   if (!panelMet.empty()) return finish("the panel " + panelMet + " is open");
+  if (replaced(moves.size())) return finish("another screen replaced the stage after the last move");
   const long last = frames_ + long(std::ceil(options.rest / dt));
   while (!ended() && frames_ < last)
     frame();

@@ -50,6 +50,9 @@ struct PlayOptions {
   bool strict = false;
   // Stop at a tutorial panel instead of closing it with "return".
   bool panelStops = false;
+  // Stop when another screen replaces the stage (a character's retry)
+  // instead of playing on there.
+  bool replacedStops = false;
   // Seconds a move may take to be taken and to end.
   double limit = 10;
   // Seconds to run on after the last move, waiting for an outcome.
@@ -71,6 +74,11 @@ struct PlayResult {
   bool unfinished = false;
   // Each tutorial page turned, as "<panel> <page>".
   std::vector<std::string> panelPages;
+  // "return" presses that talked a conversation through.
+  int talkPresses = 0;
+  // The index of the move before which a new stage screen had taken over,
+  // one for each (the moves' count when it came after the last).
+  std::vector<size_t> replacedAt;
   // Why the list stopped early (a refused move in strict mode, a panel in
   // panel-stop mode, a limit);
   // empty when every move was played.

@@ -21,6 +21,7 @@ localization::StringTable english() {
       std::vector<ConversationLines>{{"Level one."}, {"Level two.", "Level two again."}};
   t.conversations["empty"] = ConversationLines{};
   t.conversations["four"] = ConversationLines{FOUR_LINES};
+  t.conversations["hello"] = ConversationLines{"Hello there.", "Farewell."};
   return t;
 }
 

@@ -13,6 +13,7 @@ namespace talk {
 // "lastjumpnpc", "lastfacenpc", "lastjump": a line, then that action.
 // "bossfight": one list a level, two levels. "empty": no lines.
 // "four": one line of exactly four wrapped lines at the narrowest box.
+// "hello": the characters' short talk, two lines.
 localization::StringTable english();
 localization::StringTable portuguese();
 
