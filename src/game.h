@@ -84,6 +84,12 @@ public:
   virtual std::pair<int, int> getProgress() const = 0;
 };
 
+// The teleporter ring's one program-wide fact: whether any teleporter was
+// on at the last check. It outlives stages; no stage copy holds it.
+struct TeleporterService {
+  bool anyOn = false;
+};
+
 class Game {
 public:
   Game();
@@ -155,6 +161,7 @@ public:
   std::string twitchClientID = buildsettings::TWITCH_CLIENT_ID;
 
   Random random;
+  TeleporterService teleporters;
 
 private:
   bool keysPass(bool (Screen::*has)() const) const;

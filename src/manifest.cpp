@@ -209,6 +209,34 @@ const std::vector<Entry>& entries() {
       {.path = "assets/sprites/levers.png", .kind = Sheet, .w = 16, .h = 16, .cols = 2, .rows = 3},
       {.path = "assets/sprites/movingFence.png", .kind = Image, .w = 16, .h = 26},
       {.path = "assets/sprites/hatch.png", .kind = Sheet, .w = 16, .h = 16, .cols = 4, .rows = 2},
+      // The conveyor belts, four frames of moving ridges, plain or with a
+      // roller across one end or both; the teleporter pad and portal, a frame
+      // per side ("up", "down", "left", "right").
+      {.path = "assets/sprites/treadmill_h.png", .kind = Sheet, .w = 16, .h = 16, .cols = 4, .rows = 1},
+      {.path = "assets/sprites/treadmill_h_left.png", .kind = Sheet, .w = 16, .h = 16, .cols = 4, .rows = 1},
+      {.path = "assets/sprites/treadmill_h_right.png", .kind = Sheet, .w = 16, .h = 16, .cols = 4, .rows = 1},
+      {.path = "assets/sprites/treadmill_h_left_right.png",
+       .kind = Sheet,
+       .w = 16,
+       .h = 16,
+       .cols = 4,
+       .rows = 1},
+      {.path = "assets/sprites/treadmill_v.png", .kind = Sheet, .w = 16, .h = 16, .cols = 4, .rows = 1},
+      {.path = "assets/sprites/treadmill_v_top.png", .kind = Sheet, .w = 16, .h = 16, .cols = 4, .rows = 1},
+      {.path = "assets/sprites/treadmill_v_bottom.png",
+       .kind = Sheet,
+       .w = 16,
+       .h = 16,
+       .cols = 4,
+       .rows = 1},
+      {.path = "assets/sprites/treadmill_v_top_bottom.png",
+       .kind = Sheet,
+       .w = 16,
+       .h = 16,
+       .cols = 4,
+       .rows = 1},
+      {.path = "assets/sprites/teleport_base.png", .kind = Sheet, .w = 16, .h = 16, .cols = 4, .rows = 1},
+      {.path = "assets/sprites/teleport_portal.png", .kind = Sheet, .w = 16, .h = 32, .cols = 4, .rows = 1},
 
       // The stage HUD: the life gem and its digits (the seventh digit marks a
       // stage without the curse), the side bar's buttons (idle, pressed), the

@@ -2,6 +2,7 @@
 
 #include "agents/monsters/monster.h"
 #include "agents/nothing.h"
+#include "agents/teleporter.h"
 #include "boards/board.h"
 #include "boards/dump.h"
 #include "boards/emitter.h"
@@ -62,11 +63,40 @@ PieceEvent event(PieceId piece, const char* name, std::optional<PieceId> other,
 
 // The pusher goes back to its rest, if it is still the push's "waitingjar":
 // whatever the arrival gave it meanwhile (a fall, the exit, a slide) stays.
-void release(Board& board, PieceId mover, uint32_t push) {
+void release(Board& board, PieceId mover, uint32_t push, StateName waiting = StateName::waitingjar) {
   Piece& m = board.piece(mover);
   if (m.heldPush != push) return;
   m.heldPush = 0;
-  if (m.state && m.state->name == StateName::waitingjar) m.state = m.restState();
+  if (!m.state || m.state->name != waiting) return;
+  m.state = m.restState();
+  // The pushed piece may have come to rest on a pad after the move's own
+  // recount (a belt carried it there): the hero must not teleport onto it.
+  if (m.type == PieceType::character) teleporter::check(board);
+}
+
+// The pushed piece stands on a teleporter's pad and the mover pushes it into
+// the portal: the mover steps onto the pad and waits there until the piece
+// is out at the next pad.
+MoveOutcome intoTeleporter(Piece& pushed, Board& board, PieceId moverId, int tx, int ty,
+                           Continuation onDone) {
+  Piece& mover = board.piece(moverId);
+  Teleporter* portal = nullptr;
+  for (PieceId id : board.getObjects(tx, ty)) {
+    Teleporter* t = board.as<Teleporter>(id);
+    // The teleporter's own test, so the mover never waits for a push the
+    // teleporter then refuses.
+    if (t && t->getEntryDir() == mover.dir && t->canTake(pushed)) {
+      portal = t;
+      break;
+    }
+  }
+  if (!portal) return MoveOutcome::Refused;
+  SFX.play("jar");
+  mover.heldPush = ++mover.pushCount;
+  mover.state =
+      std::make_shared<WalkState>(mover, pushed.x, pushed.y, SetBareState{moverId, StateName::waitingforjar});
+  portal->push(board, pushed.id, event(pushed.id, "teleported", moverId, double(mover.heldPush), onDone));
+  return MoveOutcome::Started;
 }
 
 void arrive(Piece& pushed, Board& board, PieceId mover, uint32_t push) {
@@ -113,6 +143,8 @@ MoveOutcome push(Piece& pushed, Board& board, PieceId moverId, Continuation onDo
   const auto [tx, ty] = calcPos(mover);
   const Collision c = board.getColl(tx, ty);
   if (!c.isFree()) {
+    if (board.collIs(c, PieceType::teleporter))
+      return intoTeleporter(pushed, board, moverId, tx, ty, std::move(onDone));
     // Only a flying eye lets a jar under it, and only one.
     const auto* eye = c.blocker() ? board.as<Monster>(*c.blocker()) : nullptr;
     if (!eye || eye->race != "fleye") return MoveOutcome::Refused;
@@ -136,6 +168,11 @@ bool onPushEvent(Piece& pushed, Board& board, const PieceEvent& e) {
   }
   if (e.event == "release") {
     release(board, *e.other, uint32_t(*e.number));
+    return true;
+  }
+  if (e.event == "teleported") {
+    release(board, *e.other, uint32_t(*e.number), StateName::waitingforjar);
+    e.runThen(board);
     return true;
   }
   return false;

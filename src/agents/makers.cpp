@@ -1,6 +1,7 @@
 // The game's maker table: the one place that names every kind of piece.
 #include "boards/makers.h"
 
+#include "agents/base.h"
 #include "agents/button.h"
 #include "agents/character.h"
 #include "agents/collectable.h"
@@ -18,7 +19,9 @@
 #include "agents/monsters/zombie.h"
 #include "agents/npcs/npc.h"
 #include "agents/passage.h"
+#include "agents/teleporter.h"
 #include "agents/trigger.h"
+#include "agents/walkingfloor.h"
 #include "boards/board.h"
 #include "game.h"
 #include "wall.h"
@@ -80,6 +83,9 @@ Makers buildGameMakers() {
   m[Slot::npc] = makeNpc;
   m[Slot::trigger] = makeTrigger;
   m[Slot::boss] = makeBoss;
+  m[Slot::belt] = makeBelt;
+  m[Slot::base] = makeBase;
+  m[Slot::teleporter] = makeTeleporter;
   m.flux = std::make_shared<GameFluxMaker>();
   return m;
 }

@@ -208,6 +208,21 @@ void Board::draw(std::optional<DrawLayer> pass) {
   g.translate(-cx, -cy);
 }
 
+std::optional<bool> Board::StepNote::answer(PieceId piece) const {
+  for (const auto& [id, said] : stepped)
+    if (id == piece) return said;
+  return std::nullopt;
+}
+
+void Board::StepNote::note(PieceId piece, bool said) {
+  for (auto& [id, was] : stepped)
+    if (id == piece) {
+      was = said;
+      return;
+    }
+  stepped.emplace_back(piece, said);
+}
+
 std::unique_ptr<Board> Board::clone(StageContext& owner) const {
   auto copy = std::make_unique<Board>(map, nullStage_.source());
   static_cast<BoardValues&>(*copy) = *this;

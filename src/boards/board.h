@@ -181,6 +181,19 @@ public:
   // update pass. They change nothing; without a pass both are drawn.
   void draw(std::optional<DrawLayer> pass = std::nullopt);
 
+  // What a mover's arrival on a cell has stepped so far, with the answers,
+  // while that arrival runs: the hero's own visit of the cell, run from
+  // inside it, steps no piece twice and notes what it steps in turn. Lives
+  // on the arrival's stack; a copy of the board never holds one.
+  struct StepNote {
+    PieceId mover;
+    std::vector<std::pair<PieceId, bool>> stepped;
+    // The noted answer, or none when the piece was not stepped yet.
+    std::optional<bool> answer(PieceId piece) const;
+    void note(PieceId piece, bool answer);
+  };
+  StepNote* stepNote = nullptr;
+
   // A copy that plays on alike: every piece cloned with its id and on-board
   // flag, the lists, grid, camera and tint copied, the map shared, every back
   // reference pointing at the copy, owned by `owner`.

@@ -305,9 +305,19 @@ void beltPass(Board& board) {
 }
 
 void teleporterPass(Board& board) {
+  const std::vector<PieceId> pads = board.getObjectsOfType(PieceType::base);
   for (PieceId id : board.getObjectsOfType(PieceType::teleporter)) {
     Piece& t = board.piece(id);
     if (t.has(Hook::Setup)) t.setup({});
+    // Without a pad its ring has no defined state: the stage is refused.
+    bool padBeside = false;
+    for (PieceId p : pads) {
+      const Piece& pad = board.piece(p);
+      padBeside |= std::abs(pad.x - t.x) + std::abs(pad.y - t.y) == 1;
+    }
+    if (!padBeside)
+      throw Stop{{board.stageFields.mapPath, std::pair(int(t.x), int(t.y)), "teleporter",
+                  "a teleporter needs a pad (\"base\") beside it"}};
   }
 }
 

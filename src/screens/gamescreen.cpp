@@ -2,6 +2,7 @@
 
 #include "agents/emitter.h"
 #include "agents/npcs/npc.h"
+#include "agents/teleporter.h"
 #include "boards/emitter.h"
 #include "data.h"
 #include "game.h"
@@ -25,12 +26,19 @@ struct KindEmitters : DeathEmitterSeam {
   std::shared_ptr<Emitter> acid(Board& board) override { return makeEmitter("acid", board); }
 };
 
+// The stage's teleporter ring.
+struct Ring : TeleporterSeam {
+  void check(Board& board) override { teleporter::check(board); }
+  void stop(Board&) override { teleporter::stop(); }
+};
+
 } // namespace
 
 Extras defaults() {
   Extras e;
   e.tutorial = tutorialPanels();
   e.emitters = std::make_shared<KindEmitters>();
+  e.teleporter = std::make_shared<Ring>();
   return e;
 }
 

@@ -66,6 +66,9 @@ const std::vector<Row>& rows() {
          a.flag = true;
        }},
       {Slot::boss, [](MakeArgs& a) { a.number = 2; }},
+      {Slot::belt, [](MakeArgs& a) { a.name = "left"; }},
+      {Slot::base, [](MakeArgs&) {}},
+      {Slot::teleporter, [](MakeArgs&) {}},
   };
   return table;
 }

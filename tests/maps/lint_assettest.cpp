@@ -15,6 +15,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using Cell = std::pair<int, int>;
+
 std::string joined(const std::vector<std::string>& v) {
   std::string out;
   for (const auto& s : v)
@@ -379,6 +381,72 @@ TEST(MapLint, ABossFightMapHoldsOnlyItsHeroItsAntagonistAndEffects) {
   plain.events[9][3] = 'E'; // a plain stage is won through an exit
   plain.ground[10][3] = 'D';
   EXPECT_EQ(joined(findings(plain)), "");
+}
+
+// The rules of teleporters and belts, each broken once on the good stage.
+TEST(MapLint, TeleportersAndBeltsKeepTheirCellsClear) {
+  struct Case {
+    const char* rule;
+    std::vector<std::pair<Cell, char>> events;
+    std::map<char, PropList> tiles;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"pad without a teleporter", {{{2, 2}, 'B'}}, {}, "pad (2, 2) needs exactly one teleporter beside it"},
+      {"pad between two teleporters",
+       {{{2, 2}, 't'}, {{3, 2}, 'B'}, {{4, 2}, 't'}, {{2, 1}, 'B'}, {{4, 1}, 'B'}},
+       {},
+       "pad (3, 2) needs exactly one teleporter beside it"},
+      {"teleporter on a jar",
+       {{{2, 2}, 'x'}, {{2, 3}, 'B'}, {{4, 2}, 't'}, {{4, 3}, 'B'}},
+       {{'x', {{"teleporter", "true"}, {"jar", "true"}}}},
+       "teleporter (2, 2) shares its cell with jar"},
+      {"pad on a gem",
+       {{{2, 2}, 't'}, {{2, 3}, 'y'}, {{4, 2}, 't'}, {{4, 3}, 'B'}},
+       {{'y', {{"base", "true"}, {"gem", "1"}}}},
+       "pad (2, 3) shares its cell with gem"},
+      {"pad on a belt",
+       {{{2, 2}, 't'}, {{2, 3}, 'y'}, {{4, 2}, 't'}, {{4, 3}, 'B'}},
+       {{'y', {{"base", "true"}, {"treadmill", "right"}}}},
+       "pad (2, 3) shares its cell with treadmill"},
+      {"belt at a gate",
+       {{{2, 2}, '>'}, {{3, 2}, 'G'}, {{3, 3}, 'w'}},
+       {{'w', {{"button", "1"}}}},
+       "belt (2, 2) points at a gate"},
+      {"belt at a teleporter",
+       {{{2, 2}, '>'}, {{3, 2}, 't'}, {{3, 3}, 'B'}, {{5, 2}, 't'}, {{5, 3}, 'B'}},
+       {},
+       "belt (2, 2) points at a teleporter"},
+      {"belt over a button",
+       {{{2, 2}, 'w'}, {{4, 2}, 'G'}},
+       {{'w', {{"treadmill", "right"}, {"button", "1"}}}},
+       "belt (2, 2) shares its cell with button"},
+      {"belt over a key",
+       {{{2, 2}, 'w'}, {{4, 1}, 'R'}},
+       {{'w', {{"treadmill", "down"}, {"key", "true"}}}},
+       "belt (2, 2) shares its cell with key"},
+      {"belt beside a character",
+       {{{2, 2}, 'v'}, {{3, 2}, 'c'}},
+       {{'c', {{"conversation", "warden"}}}},
+       "belt (2, 2) lies beside a character"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rule);
+    StageText s = good();
+    for (const auto& [cell, tile] : c.events)
+      s.events[size_t(cell.second)][size_t(cell.first)] = tile;
+    for (const auto& [key, props] : c.tiles)
+      s.legend[key] = props;
+    tmx::MemorySource src;
+    src.files["bad.tmx"] = stageTmx(s);
+    tmx::LoadResult r = tmx::load(src, "bad.tmx");
+    ASSERT_TRUE(r.ok()) << r.error;
+    const std::vector<std::string> findings = lintMap(*r.map);
+    bool named = false;
+    for (const auto& f : findings)
+      named |= f == std::string("bad.tmx: ") + c.message;
+    EXPECT_TRUE(named) << joined(findings);
+  }
 }
 
 TEST(MapLint, ACompleteMapKeepsItsPlainMapsSize) {

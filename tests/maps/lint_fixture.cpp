@@ -60,6 +60,7 @@ public:
     teleporters();
     monsters();
     belts();
+    ringAndBelts();
     devices();
     switchCells();
     bossFight();
@@ -314,6 +315,49 @@ private:
         }
         next = ahead(next, dirs[next]);
       }
+    }
+  }
+
+  bool holds(Cell c, const char* property) {
+    auto it = props.find(c);
+    if (it == props.end()) return false;
+    const tmx::PropertyValue* v = it->second->get(property);
+    return v && tmx::isPresent(*v);
+  }
+
+  // What the teleporters and belts need of their cells and neighbours.
+  void ringAndBelts() {
+    auto around = [](Cell c) {
+      return std::vector<Cell>{
+          {c.first + 1, c.second}, {c.first - 1, c.second}, {c.first, c.second + 1}, {c.first, c.second - 1}};
+    };
+    for (Cell c : cells["base"]) {
+      int portals = 0;
+      for (Cell n : around(c))
+        portals += holds(n, "teleporter");
+      if (portals != 1) fault("pad " + at(c.first, c.second) + " needs exactly one teleporter beside it");
+      // A teleport collects nothing and never leaves a switch.
+      for (const char* other : {"treadmill", "button", "hatch", "gate", "gem", "key"})
+        if (holds(c, other)) fault("pad " + at(c.first, c.second) + " shares its cell with " + other);
+    }
+    for (Cell c : cells["teleporter"])
+      for (const auto& [name, value] : props[c]->entries())
+        if (name != "teleporter" && tmx::isPresent(value))
+          fault("teleporter " + at(c.first, c.second) + " shares its cell with " + name);
+    std::set<Cell> characters;
+    for (Cell c : cells["conversation"])
+      for (Cell n : around(c))
+        characters.insert(n);
+    for (Cell c : cells["treadmill"]) {
+      const Cell next = ahead(c, text(props[c]->get("treadmill")));
+      for (const char* closed : {"gate", "teleporter"})
+        if (holds(next, closed)) fault("belt " + at(c.first, c.second) + " points at a " + closed);
+      // A ride passes over them: a switch is never released, a pickup never
+      // collected.
+      for (const char* other : {"gem", "key", "button", "hatch", "gate"})
+        if (holds(c, other)) fault("belt " + at(c.first, c.second) + " shares its cell with " + other);
+      // The trigger there would stop the hero mid-ride.
+      if (characters.count(c)) fault("belt " + at(c.first, c.second) + " lies beside a character");
     }
   }
 

@@ -1,6 +1,6 @@
 <?xml version="1.0" encoding="UTF-8"?>
-<tileset version="1.8" tiledversion="1.8.2" name="events" tilewidth="16" tileheight="16" tilecount="34" columns="8">
- <image source="events.png" width="128" height="80"/>
+<tileset version="1.8" tiledversion="1.8.2" name="events" tilewidth="16" tileheight="16" tilecount="45" columns="8">
+ <image source="events.png" width="128" height="96"/>
  <tile id="0">
   <properties>
    <property name="core" value="start"/>
@@ -172,6 +172,66 @@
   <properties>
    <property name="gem" type="int" value="2"/>
    <property name="key" type="bool" value="true"/>
+  </properties>
+ </tile>
+ <tile id="34">
+  <properties>
+   <property name="treadmill" value="up"/>
+  </properties>
+ </tile>
+ <tile id="35">
+  <properties>
+   <property name="treadmill" value="down"/>
+  </properties>
+ </tile>
+ <tile id="36">
+  <properties>
+   <property name="treadmill" value="left"/>
+  </properties>
+ </tile>
+ <tile id="37">
+  <properties>
+   <property name="treadmill" value="right"/>
+  </properties>
+ </tile>
+ <tile id="38">
+  <properties>
+   <property name="base" type="bool" value="true"/>
+  </properties>
+ </tile>
+ <tile id="39">
+  <properties>
+   <property name="teleporter" type="bool" value="true"/>
+  </properties>
+ </tile>
+ <tile id="40">
+  <properties>
+   <property name="base" type="bool" value="true"/>
+   <property name="jar" type="bool" value="true"/>
+  </properties>
+ </tile>
+ <tile id="41">
+  <properties>
+   <property name="treadmill" value="up"/>
+   <property name="jar" type="bool" value="true"/>
+  </properties>
+ </tile>
+ <tile id="42">
+  <properties>
+   <property name="treadmill" value="down"/>
+   <property name="jar" type="bool" value="true"/>
+  </properties>
+ </tile>
+ <tile id="43">
+  <properties>
+   <property name="treadmill" value="left"/>
+   <property name="jar" type="bool" value="true"/>
+  </properties>
+ </tile>
+ <tile id="44">
+  <properties>
+   <property name="treadmill" value="right"/>
+   <property name="jar" type="bool" value="true"/>
   </properties>
  </tile>
 </tileset>

@@ -98,8 +98,8 @@ struct Extras {
 // The tutorial panels of the stage and of panning.
 std::shared_ptr<TutorialSeam> tutorialPanels();
 
-// The seams as the game fills them today: the tutorial panels and the death
-// emitters.
+// The seams as the game fills them today: the tutorial panels, the
+// teleporter ring and the death emitters.
 Extras defaults();
 // What every new stage screen is built with (the defaults until changed);
 // a screen keeps its own copy.

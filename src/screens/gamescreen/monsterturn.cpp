@@ -119,4 +119,6 @@ void GameScreen::endMonstersTurn() {
     stageBoard->removeObject(claim);
   }
   monstersmoving.reset();
+  // A monster may have pushed a jar onto a pad in its turn.
+  if (extras.teleporter) extras.teleporter->check(*stageBoard);
 }

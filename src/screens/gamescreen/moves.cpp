@@ -108,19 +108,29 @@ void GameScreen::onCouldMove(Move move, const std::vector<PieceId>& objs, MoveOu
 void GameScreen::onMovementDone() {
   // A death below may replace this screen; it stays alive to the end.
   auto self = shared_from_this();
-  if (!nocurse) --life;
+  // Never below 0: a death on the way here (a ride into acid) has set it.
+  if (!nocurse && life > 0) --life;
   const Piece& hero = stageBoard->piece(controlled);
+  // Run from inside a ride's arrival on this cell: what it stepped is not
+  // stepped again, and what this visit steps the arrival passes over.
+  Board::StepNote* note = stageBoard->stepNote;
+  if (note && note->mover != controlled) note = nullptr;
   bool alive = true;
   for (PieceId id : stageBoard->getObjects(hero.x, hero.y)) {
     Piece& p = stageBoard->piece(id);
+    const std::optional<bool> noted = note ? note->answer(id) : std::nullopt;
     if (p.type == PieceType::collectable) {
       onCollect(id);
     } else if (p.type == PieceType::monster) {
-      if (p.has(Hook::Attack)) p.attack(controlled, std::nullopt);
+      if (!noted && p.has(Hook::Attack)) p.attack(controlled, std::nullopt);
       onDeath(DeathMode::eaten);
       return;
+    } else if (noted) {
+      alive = *noted;
     } else if (p.has(Hook::Step)) {
+      if (note) note->note(id, true);
       alive = p.step(*stageBoard, controlled, std::nullopt);
+      if (note) note->note(id, alive);
     }
   }
   // The piece that answered false has taken the hero over.

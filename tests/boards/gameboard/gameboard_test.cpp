@@ -142,7 +142,9 @@ TEST(Construction, FirstPassIsColumnMajor) {
 }
 
 TEST(Construction, EveryPropertyOnOneTileMakesItsPieceInTheFixedOrder) {
-  StageText s = stage(room(5, 5), {".....", ".SA..", ".....", ".....", "....."});
+  // The pad beside it comes later in board order, so the slice below holds
+  // only the one cell's pieces.
+  StageText s = stage(room(5, 5), {".....", ".SAB.", ".....", ".....", "....."});
   s.legend['A'] = {{"teleporter", "true"}, {"base", "true"},  {"conjuration", "jar"}, {"button", "4"},
                    {"hatch", "4"},         {"gate", "4"},     {"lever", "4"},         {"treadmill", "up"},
                    {"effect", "torch"},    {"id", "2"},       {"jar", "true"},        {"monster", "slime"},
@@ -297,7 +299,7 @@ TEST(Construction, BeltsGetTheirNeighboursAndTheLastBeltOfACellCounts) {
 }
 
 TEST(Construction, TeleportersAreSetUpInBoardOrder) {
-  StageResult r = build(stage(room(6, 4), {"......", ".St.t.", "...t..", "......"}));
+  StageResult r = build(stage(room(6, 4), {"......", ".St.t.", "..BtB.", "......"}));
   ASSERT_TRUE(r.board) << r.error->text();
   Strings setups;
   for (const auto& l : makeLog)
@@ -428,6 +430,9 @@ TEST(Construction, StageDataItDoesNotProvideForIsAnError) {
       {"no Events layer", noEvents, "stage.tmx: no \"Events\" layer"},
       {"no start", stage(room(3, 3), {"...", ".j.", "..."}), "stage.tmx: core: no start tile"},
       {"unknown core", unknownCore, "stage.tmx: cell (2, 1): core: unknown core \"middle\""},
+      // A pad on its own cell or a diagonal one is not beside it.
+      {"teleporter without a pad", stage(room(5, 4), {".....", ".St..", "...B.", "....."}),
+       "stage.tmx: cell (2, 1): teleporter: a teleporter needs a pad (\"base\") beside it"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
