@@ -22,12 +22,6 @@ namespace gfx = platform::gfx;
 
 namespace {
 
-StageOptions playedOptions(bool played) {
-  StageOptions o;
-  o.played = played;
-  return o;
-}
-
 class MapWindow : public testing::Test {
 protected:
   void SetUp() override {
@@ -148,24 +142,6 @@ TEST_F(MapWindow, TheCryptsMapPassAtScaleTwo) {
   // picture's bottom right lands at the cell's top left.
   EXPECT_EQ(grey(6 * 16 + 3, 7 * 16 + 6), 0);
   EXPECT_EQ(grey(6 * 16 + 12, 7 * 16 + 9), 170);
-}
-
-TEST_F(MapWindow, ScreenshotsOfTheFirstStages) {
-  platform::AssetTree tree(QUORVATH_SOURCE_DIR);
-  const fs::path out = fs::path(QUORVATH_BINARY_DIR) / "screenshots";
-  fs::create_directories(out);
-  for (int n : {1, 2, 3}) {
-    for (bool played : {false, true}) {
-      if (played && n != 1) continue;
-      StageResult r = newStage(tree, 1, "1", n, playedOptions(played));
-      ASSERT_TRUE(r.board) << r.error->text();
-      r.board->setDrawScale(2); // heroes clip their drawing in window pixels
-      r.board->update(0);       // sorts the layers above the map
-      drawAtScaleTwo(*r.board);
-      const std::string name = "stage-1-1-" + std::to_string(n) + (played ? "-complete" : "") + ".png";
-      EXPECT_EQ(g().saveScreenshot((out / name).string()), "");
-    }
-  }
 }
 
 } // namespace

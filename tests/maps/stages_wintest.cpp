@@ -1,0 +1,218 @@
+// Each shipped stage drawn by the real stage screen with its HUD in the
+// 1280 by 720 window, through world 1's palette: once its show transition is
+// over and again at the victory sign after its solution, with screenshots to
+// look at. The whole map lies inside the window, the hero on its start cell.
+#include "boards/stagemap.h"
+#include "fonts.h"
+#include "game.h"
+#include "graphics.h"
+#include "screens/gamescreen.h"
+#include "shell_fixture.h"
+#include "startup.h"
+#include "support/gl_window.h"
+#include "support/shipped.h"
+#include "support/stagedriver.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+using platform::gfx::Pixels;
+using platform::gfx::Rgba8;
+using Picture = platform::gfx::Image;
+
+constexpr int W = 1280, H = 720;
+constexpr double DT = 1.0 / 64;
+
+bool same(Rgba8 a, Rgba8 b, int tolerance = 2) {
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+         std::abs(a.b - b.b) <= tolerance;
+}
+
+// Column 0 of the palette at the row a grey takes.
+Rgba8 paletteColour(const Picture& palette, double grey) {
+  return palette.pixel(0, int(std::lround(grey / 255 * 127)));
+}
+
+// What one shipped stage's window shows.
+class StageView {
+public:
+  StageView(GameScreen& s, const Pixels& px, const Picture& tiles, const Picture& palette)
+      : s_(s), map_(static_cast<const StageMap&>(*s.board().map).tmx()), px_(px), tiles_(tiles),
+        palette_(palette), scale_(int(s.drawScale())) {}
+
+  // The window pixel at the middle of a virtual pixel of cell (cx, cy).
+  Rgba8 at(int cx, int cy, int tx, int ty) const {
+    const int ox = int((cx * 16 + std::floor(s_.board().cam.x)) * scale_);
+    const int oy = int((cy * 16 + std::floor(s_.board().cam.y)) * scale_);
+    return px_.at(ox + tx * scale_ + scale_ / 2, oy + ty * scale_ + scale_ / 2);
+  }
+  // The map's rectangle in the window.
+  int left() const { return int(std::floor(s_.board().cam.x) * scale_); }
+  int top() const { return int(std::floor(s_.board().cam.y) * scale_); }
+  int right() const { return left() + map_.width * 16 * scale_; }
+  int bottom() const { return top() + map_.height * 16 * scale_; }
+
+  // The opaque texels of the cell's terrain tile that show something else.
+  int notTerrain(int cx, int cy) const {
+    auto tile = map_.layer("Map")->tile(cx, cy);
+    if (!tile) return -1;
+    const int sx = int(tile->id - 1) % 8 * 16, sy = int(tile->id - 1) / 8 * 16;
+    int differ = 0;
+    for (int ty = 0; ty < 16; ++ty)
+      for (int tx = 0; tx < 16; ++tx) {
+        const Rgba8 texel = tiles_.pixel(sx + tx, sy + ty);
+        if (texel.a == 255 && !same(at(cx, cy, tx, ty), paletteColour(palette_, texel.r))) ++differ;
+      }
+    return differ;
+  }
+
+  // A floor cell nothing is drawn on: no event, decoration or piece on it or
+  // on the cell below, whose picture may reach up into it.
+  std::optional<std::pair<int, int>> bareFloor() const {
+    for (int y = 1; y + 1 < map_.height; ++y)
+      for (int x = 1; x < map_.width; ++x) {
+        auto t = map_.layer("Map")->tile(x, y);
+        if (!t || t->id < 1 || t->id > 7) continue;
+        bool bare = true;
+        for (const tmx::Layer& l : map_.layers)
+          if (l.name() != "Map" && (l.tile(x, y) || l.tile(x, y + 1))) bare = false;
+        if (bare) return std::pair(x, y);
+      }
+    return std::nullopt;
+  }
+
+  // The cells of a column whose middle shows the window's margin colour
+  // although the map has a tile there, and how many tiles it has.
+  std::pair<int, int> blankTiles(int cx) const {
+    const Rgba8 margin = paletteColour(palette_, 30);
+    int blank = 0, tiles = 0;
+    for (int cy = 0; cy < map_.height; ++cy) {
+      if (!map_.layer("Map")->tile(cx, cy)) continue;
+      ++tiles;
+      if (same(at(cx, cy, 8, 8), margin, 0)) ++blank;
+    }
+    return {blank, tiles};
+  }
+
+  int width() const { return map_.width; }
+
+private:
+  GameScreen& s_;
+  const tmx::Map& map_;
+  const Pixels& px_;
+  const Picture& tiles_;
+  const Picture& palette_;
+  int scale_;
+};
+
+std::optional<Dir> dirOf(Move m) {
+  switch (m) {
+  case Move::up:
+    return Dir::up;
+  case Move::down:
+    return Dir::down;
+  case Move::left:
+    return Dir::left;
+  case Move::right:
+    return Dir::right;
+  case Move::change:
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+TEST(FirstFloorWindow, EachStageIsDrawnWholeAndWon) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
+  support::OwnGLWindow window(QUORVATH_SOURCE_DIR, W, H);
+  ASSERT_TRUE(window.opened()) << "no window with GL 3.3 core";
+  auto& p = window.host();
+  auto& g = p.graphics();
+  auto tiles = Picture::load(p.assets(), "assets/worlds/tiles/terrain.png");
+  ASSERT_TRUE(tiles.ok()) << tiles.error;
+  const std::filesystem::path out = std::filesystem::path(QUORVATH_BINARY_DIR) / "screenshots";
+  std::filesystem::create_directories(out);
+
+  for (const ShippedStage& stage : shippedStages()) {
+    SCOPED_TRACE(stage.name());
+    // A fresh shell each time, so no timer of the last stage reaches this one.
+    resetShell();
+    ASSERT_EQ(makeFonts(p.assets()), "");
+    game.graphics = std::make_unique<GraphicsPipeline>(g, p.assets(), W, H, game.s);
+    game.graphics->resize(W, H, game.s);
+    loadStageWorlds();
+    const Picture& palette = *game.worlds[stage.address.world].palette;
+
+    auto options = std::make_shared<StageOptions>();
+    options->played = stage.played;
+    auto made = GameScreen::create(stage.address, options);
+    ASSERT_TRUE(made.screen) << made.error->text();
+    std::shared_ptr<GameScreen> s = made.screen;
+    game.setScreen(s);
+    auto step = [&] {
+      ASSERT_TRUE(p.frame());
+      game.update(DT);
+      game.draw();
+    };
+    for (int i = 0; i < 400 && (game.transition || game.screen != s); ++i)
+      game.update(DT);
+    ASSERT_FALSE(game.transition) << "the show transition never ended";
+    for (int i = 0; i < 32; ++i) // the camera comes to rest
+      step();
+    const std::string name = "stage-" + stage.address.text() + (stage.played ? "-complete" : "");
+
+    game.draw();
+    const Pixels shown = g.readPixels({0, 0, W, H});
+    EXPECT_EQ(g.saveScreenshot((out / (name + ".png")).string()), "");
+    g.endFrame();
+    {
+      StageView view(*s, shown, *tiles.value, palette);
+      EXPECT_GE(view.left(), 0);
+      EXPECT_GE(view.top(), 0);
+      EXPECT_LE(view.right(), W);
+      EXPECT_LE(view.bottom(), H);
+      for (int column : {0, view.width() - 1}) {
+        const auto [blank, count] = view.blankTiles(column);
+        EXPECT_GT(count, 0) << "column " << column;
+        EXPECT_EQ(blank, 0) << "column " << column << " has tiles not drawn";
+      }
+      const Piece& hero = s->board().piece(s->character());
+      EXPECT_GT(view.notTerrain(int(hero.x), int(hero.y)), 20) << "no hero on the start cell";
+      const auto bare = view.bareFloor();
+      ASSERT_TRUE(bare);
+      EXPECT_EQ(view.notTerrain(bare->first, bare->second), 0)
+          << "bare floor at " << bare->first << ", " << bare->second;
+    }
+
+    // The solution, each move as a held direction hands it to the stage.
+    const MoveList moves = support::StageDriver::solutionOf(stage.address, stage.played);
+    ASSERT_FALSE(moves.empty());
+    // Unseen frames need no drawing.
+    auto run = [] { game.update(DT); };
+    for (Move m : moves) {
+      for (int i = 0; i < 640 && !s->inputOpen() && s->outcome.kind == StageOutcome::Kind::none; ++i)
+        run();
+      ASSERT_TRUE(s->inputOpen() || s->outcome.kind != StageOutcome::Kind::none);
+      if (auto d = dirOf(m)) s->handleMovement(*d);
+    }
+    for (int i = 0; i < 640 && s->outcome.kind == StageOutcome::Kind::none; ++i)
+      run();
+    EXPECT_EQ(s->outcome.kind, StageOutcome::Kind::victory);
+    for (int i = 0; i < 48; ++i) // the sign comes in
+      step();
+    game.draw();
+    EXPECT_EQ(g.saveScreenshot((out / (name + "-won.png")).string()), "");
+    g.endFrame();
+
+    game.screen.reset();
+    game.graphics.reset();
+    Fonts = {};
+  }
+  resetShell();
+}
+
+} // namespace
