@@ -77,6 +77,12 @@ protected:
         },
         4, "the turn's end");
   }
+  // The stage's first zombie, set to act after the next counted move.
+  static Zombie& actingNext(GameScreen& s) {
+    Zombie& z = *zombiesOf(*s.stageBoard).at(0);
+    z.reaction = 1;
+    return z;
+  }
   long frameNow() const { return long(std::lround(driver->time() / driver->dt)); }
 };
 
@@ -143,12 +149,10 @@ TEST_F(ZombieStage, AZombiePressesAButtonOnArrivalAndReleasesItOnLeaving) {
   auto s = start("4-3-3");
   ASSERT_TRUE(s);
   Board& board = *s->stageBoard;
-  Zombie& z = *zombiesOf(board).at(0);
+  Zombie& z = actingNext(*s);
   const FloorButton& button = *board.as<FloorButton>(board.getObjectsOfType(PieceType::button).at(0));
   const Hatch& hatch = *board.as<Hatch>(board.getObjectsOfType(PieceType::device).at(0));
   ASSERT_EQ(hatch.picture(), StateName::open);
-
-  z.reaction = 1;
   driver->played();
   bool pressedWhileWalking = false;
   ASSERT_TRUE(
@@ -179,8 +183,7 @@ TEST_F(ZombieStage, AZombieFallsThroughAnOpenTrapdoorAndTheTurnEnds) {
   auto s = start("4-3-4");
   ASSERT_TRUE(s);
   Board& board = *s->stageBoard;
-  Zombie& z = *zombiesOf(board).at(0);
-  z.reaction = 1;
+  Zombie& z = actingNext(*s);
   const Piece& hero = board.piece(s->controlled);
   bool fell = false, heroWaitedForTheFall = true;
   ASSERT_TRUE(move(*s, "s", [&] {
@@ -202,9 +205,8 @@ TEST_F(ZombieStage, AZombieMeltsInAnAcidPoolAndLeavesOnlyItsParticles) {
   auto s = start("4-3-5");
   ASSERT_TRUE(s);
   Board& board = *s->stageBoard;
-  Zombie& z = *zombiesOf(board).at(0);
+  Zombie& z = actingNext(*s);
   const PieceId pool = board.addObject(std::make_unique<AcidPool>(3, 2));
-  z.reaction = 1;
   const Piece& hero = board.piece(s->controlled);
   double meltStarted = -1, meltEnded = -1;
   ASSERT_TRUE(move(*s, "s", [&] {
@@ -238,8 +240,7 @@ TEST_F(ZombieStage, AZombieBesideTheHeroEatsItAndTheDeathIsReportedOnce) {
   auto s = start("4-3-5");
   ASSERT_TRUE(s);
   Board& board = *s->stageBoard;
-  Zombie& z = *zombiesOf(board).at(0);
-  z.reaction = 1;
+  Zombie& z = actingNext(*s);
   ASSERT_TRUE(move(*s, "s")); // the hero to (5, 2), the zombie to (3, 2)
   ASSERT_EQ(cell(z), std::pair(3.0, 2.0));
   driver->played();
