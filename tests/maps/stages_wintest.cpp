@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 namespace {
 
@@ -110,21 +111,9 @@ private:
   int scale_;
 };
 
-std::optional<Dir> dirOf(Move m) {
-  switch (m) {
-  case Move::up:
-    return Dir::up;
-  case Move::down:
-    return Dir::down;
-  case Move::left:
-    return Dir::left;
-  case Move::right:
-    return Dir::right;
-  case Move::change:
-    return std::nullopt;
-  }
-  return std::nullopt;
-}
+// The direction a held key gives the stage for each move of a solution.
+const std::map<Move, Dir> DIRECTIONS = {
+    {Move::up, Dir::up}, {Move::down, Dir::down}, {Move::left, Dir::left}, {Move::right, Dir::right}};
 
 TEST(FirstFloorWindow, EachStageIsDrawnWholeAndWon) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
@@ -197,12 +186,13 @@ TEST(FirstFloorWindow, EachStageIsDrawnWholeAndWon) {
       for (int i = 0; i < 640 && !s->inputOpen() && s->outcome.kind == StageOutcome::Kind::none; ++i)
         run();
       ASSERT_TRUE(s->inputOpen() || s->outcome.kind != StageOutcome::Kind::none);
-      if (auto d = dirOf(m)) s->handleMovement(*d);
+      ASSERT_TRUE(DIRECTIONS.count(m)) << "no switch on this floor";
+      s->handleMovement(DIRECTIONS.at(m));
     }
     for (int i = 0; i < 640 && s->outcome.kind == StageOutcome::Kind::none; ++i)
       run();
     EXPECT_EQ(s->outcome.kind, StageOutcome::Kind::victory);
-    for (int i = 0; i < 48; ++i) // the sign comes in
+    for (int i = 0; i < 80; ++i) // the sign comes in and shows its text
       step();
     game.draw();
     EXPECT_EQ(g.saveScreenshot((out / (name + "-won.png")).string()), "");
