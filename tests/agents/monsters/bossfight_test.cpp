@@ -1,7 +1,6 @@
 // The boss fight's wave table, checked against the counts and orders of the
 // fight's design, which serve as a second source for the entry lists.
 #include "agents/monsters/bossfight.h"
-#include "support/scripted_monster.h"
 #include "support/stage_env.h"
 
 #include "agents/acid.h"
@@ -10,8 +9,13 @@
 #include "agents/flux.h"
 #include "agents/hat.h"
 #include "agents/jar.h"
+#include "agents/monsters/fleye.h"
+#include "agents/monsters/gemeater.h"
+#include "agents/monsters/slime.h"
 #include "agents/monsters/zombie.h"
 #include "agents/nothing.h"
+#include "agents/npcs/npc.h"
+#include "agents/trigger.h"
 
 #include <gtest/gtest.h>
 
@@ -181,9 +185,9 @@ TEST(BossWaves, OnNextLevelClearsMonstersAcidAndJarsOnly) {
   const PieceId eater = add(std::make_unique<Zombie>(4, 5, b));
   b.piece(eater).attack(victim, std::nullopt);
   ASSERT_EQ(b.piece(eater).state->name, StateName::jumping);
-  const PieceId slime = add(std::make_unique<ScriptedMonster>("slime", nullptr, 6, 6, 0, "slime"));
-  const PieceId eye = add(std::make_unique<ScriptedMonster>("eye", nullptr, 7, 6, 0, "fleye"));
-  const PieceId gemeater = add(std::make_unique<ScriptedMonster>("gemeater", nullptr, 8, 6, 0, "gemeater"));
+  const PieceId slime = add(std::make_unique<Slime>(6, 6, b));
+  const PieceId eye = add(std::make_unique<Fleye>(7, 6, b));
+  const PieceId gemeater = add(std::make_unique<GemEater>(8, 6, b));
   const std::vector<PieceId> monsters = {claimer, eater, slime, eye, gemeater};
   gone.insert(gone.end(), monsters.begin(), monsters.end());
 
@@ -195,9 +199,11 @@ TEST(BossWaves, OnNextLevelClearsMonstersAcidAndJarsOnly) {
   auto remains = std::make_unique<Blocker>(8, 3, true);
   remains->emitter = std::make_shared<Acid>();
   kept.push_back(add(std::move(remains)));
-  kept.push_back(env.plain("vexlin", 4, 8, PieceType::npc));
-  kept.push_back(env.plain("trigger", 3, 8, PieceType::trigger));
-  kept.push_back(env.plain("trigger", 5, 8, PieceType::trigger));
+  const std::optional<PieceId> vexlin = Npc::make(NpcKind::vexlin, "bossfight", 4, 8, b, 2);
+  ASSERT_TRUE(vexlin);
+  kept.push_back(b.addObject(*vexlin));
+  kept.push_back(add(std::make_unique<Trigger>(3, 8, *vexlin, true)));
+  kept.push_back(add(std::make_unique<Trigger>(5, 8, *vexlin, true)));
   kept.push_back(add(std::make_unique<Flux>(6, 8)));
   env.log.clear();
 
