@@ -157,10 +157,7 @@ void GameScreen::baseUpdate(double dt) {
   if (darkness) darkness->update(dt, *this);
   dropRestingMovers();
   if (extras.input) extras.input->advanceReplayDelay(*this, dt);
-  if (bossfight && !bossStarted) {
-    bossStarted = true;
-    if (extras.checkpoint) extras.checkpoint->startBossFight(*this);
-  }
+  if (bossfight && !boss) startBossFight();
   if (isGlitching || isConjuring) glitchEffect();
 }
 
@@ -231,7 +228,7 @@ Reply GameScreen::baseTouch(PointerEvent event, const TouchRecord& info) {
 }
 
 void GameScreen::guiReply(Reply reply) {
-  if (extras.checkpoint && extras.checkpoint->repliesLocked(*this)) return;
+  if (repliesLocked()) return;
   switch (reply) {
   case Reply::Retry:
     SFX.play("retry");
@@ -360,6 +357,17 @@ void GameScreen::onConversationDone() {
     options->interactionSuppressed = true;
   else
     options->conversationDone = true;
+  std::vector<ConjureEntry> pieces;
+  if (bossfight && boss) {
+    pieces = nextWave();
+  } else {
+    for (const Conjuration& c : stageBoard->stageFields.conjurations)
+      pieces.push_back({c.type, c.x, c.y, std::nullopt});
+  }
+  if (!pieces.empty()) {
+    conjure(pieces);
+    return;
+  }
   Piece& hero = stageBoard->piece(controlled);
   hero.state = hero.restState();
 }
@@ -400,6 +408,10 @@ void GameScreen::runStageStep(int step, int entry) {
   case PRE_CONJURATION:
   case CONJURATION:
     conjureStep(step, entry);
+    break;
+  case ENDING_GLITCH:
+  case ENDING_CREDITS:
+    endingStep(step);
     break;
   default:
     break;

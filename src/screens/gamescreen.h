@@ -8,6 +8,7 @@
 // it only through their board, as its StageContext.
 #pragma once
 
+#include "agents/monsters/bossfight.h"
 #include "boards/board.h"
 #include "boards/gameboard.h"
 #include "boards/stageoptions.h"
@@ -73,7 +74,9 @@ public:
   bool npcHasTalked = false;
   bool isGlitching = false, isConjuring = false;
   bool solutionWon = false;
-  bool bossStarted = false;
+  // The running boss fight, from the stage's first update; copied with
+  // the checkpoint.
+  std::optional<bossfight::Level> boss;
   std::vector<StageTimer> stageTimers;
   // One piece to conjure: `index` only for the boss.
   struct ConjureEntry {
@@ -89,7 +92,7 @@ public:
   };
   std::vector<Conjured> conjured;
   // The steps of the stage's own timed sequences.
-  enum Step : int { PRE_CONJURATION = 1, CONJURATION };
+  enum Step : int { PRE_CONJURATION = 1, CONJURATION, ENDING_GLITCH, ENDING_CREDITS };
   StageOutcome outcome;
   stage::Extras extras;
   // This screen's tutorial panels, as the tutorial seam keeps them.
@@ -204,6 +207,18 @@ public:
   void endGlitch();
   // Amount 0 and pitch 1 only.
   static void glitchOff();
+
+  // The boss fight (screens/gamescreen/boss.cpp): its start at the first
+  // update, and the next wave at the end of each of the antagonist's talks,
+  // its pieces to conjure.
+  void startBossFight();
+  std::vector<ConjureEntry> nextWave();
+  // From the last level on, no HUD reply acts.
+  bool repliesLocked() const { return boss && boss->level >= bossfight::LAST_LEVEL; }
+  // The ending (screens/gamescreen/ending.cpp): the magic hat collected on
+  // the boss stage.
+  void ending();
+  void endingStep(int step);
 
   // The HUD's host.
   StateName heroState() const override;

@@ -123,17 +123,17 @@ TEST_F(StageTest, FrameRunsItsStepsInOrder) {
   EXPECT_EQ(driver->pipeline->glitches.size(), glitches + 1);
   const Log want = {"timer",     "children",    "gate",
                     "longpress", "replay move", "pan",
-                    "clamp",     "board",       "replay delay after the dark",
-                    "boss"};
+                    "clamp",     "board",       "replay delay after the dark"};
   Log got;
   for (const auto& l : log)
     if (std::find(want.begin(), want.end(), l) != want.end()) got.push_back(l);
   EXPECT_EQ(got, want);
   EXPECT_EQ(s->board().cam.x, s->camera.x);
 
-  log.clear();
-  driver->frame();
-  EXPECT_FALSE(contains(log, "boss")) << "the fight starts once";
+  // The fight started: its level, and the hero facing up.
+  ASSERT_TRUE(s->boss);
+  EXPECT_EQ(s->boss->level, 1);
+  EXPECT_EQ(s->board().piece(s->controlled).dir, Dir::up);
 }
 
 TEST_F(StageTest, AReplayedMoveEndsTheFrame) {
@@ -331,7 +331,7 @@ TEST_F(StageTest, LockedRepliesAndButtonPressesDoNothing) {
   ASSERT_TRUE(s);
   for (Reply r : {Reply::Pressed, Reply::Released, Reply::Held, Reply::None})
     s->guiReply(r);
-  seams->locked = true;
+  s->boss = bossfight::Level{bossfight::LAST_LEVEL}; // the boss fight's last phase
   for (Reply r : {Reply::Retry, Reply::Giveup, Reply::Victory})
     s->guiReply(r);
   driver->run(0.5);

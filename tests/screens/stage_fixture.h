@@ -24,7 +24,7 @@ struct SeamRecorder : stage::TutorialSeam,
   Log* log;
   explicit SeamRecorder(Log* l) : log(l) {}
 
-  bool panelStarted = false, delayPending = false, replayMove = false, replayingList = false, locked = false;
+  bool panelStarted = false, delayPending = false, replayMove = false, replayingList = false;
   std::shared_ptr<Element> panel;
   double resizedHudWidth = -1; // the HUD's width when the panels were resized
   // The replay delay says "after the dark" once the darkness has moved on
@@ -54,11 +54,8 @@ struct SeamRecorder : stage::TutorialSeam,
   void onShow(GameScreen&) override { log->push_back("input show"); }
   void aButtonPressed(GameScreen&) override { log->push_back("a button"); }
 
-  void startBossFight(GameScreen&) override { log->push_back("boss"); }
   void restoreWave(GameScreen&) override { log->push_back("restore wave"); }
-  bool repliesLocked(const GameScreen&) const override { return locked; }
   void plantFlag(GameScreen&) override { log->push_back("flag"); }
-  void ending(GameScreen&) override { log->push_back("ending"); }
   std::pair<std::shared_ptr<Screen>, std::string> restore(GameScreen&) override;
 
   void check(Board&) override { log->push_back("teleporters check"); }

@@ -60,13 +60,8 @@ public:
 class CheckpointSeam {
 public:
   virtual ~CheckpointSeam() = default;
-  virtual void startBossFight(GameScreen& screen) = 0;
   virtual void restoreWave(GameScreen& screen) = 0;
-  // The boss fight's last phase: no reply acts.
-  virtual bool repliesLocked(const GameScreen& screen) const = 0;
   virtual void plantFlag(GameScreen& screen) = 0;
-  // The magic hat taken on the boss-fight stage.
-  virtual void ending(GameScreen& screen) = 0;
   // The screen restored from the checkpoint in game.slot, and its transition.
   virtual std::pair<std::shared_ptr<Screen>, std::string> restore(GameScreen& screen) = 0;
 };

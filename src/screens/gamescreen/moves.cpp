@@ -166,7 +166,7 @@ void GameScreen::onCollect(PieceId collectable) {
     SFX.play("key");
     break;
   case 7:
-    if (bossfight && extras.checkpoint) extras.checkpoint->ending(*this);
+    if (bossfight) ending();
     break;
   default:
     break;
