@@ -271,6 +271,120 @@ TEST_F(ZombieStage, AZombieBesideTheHeroEatsItAndTheDeathIsReportedOnce) {
   EXPECT_EQ(z.state->name, StateName::eating);
 }
 
+TEST_F(ZombieStage, AZombieWalkingOntoABeltRidesItOneCellOn) {
+  auto s = start("4-3-6");
+  ASSERT_TRUE(s);
+  Board& board = *s->stageBoard;
+  Zombie& z = actingNext(*s);
+  const Piece& hero = board.piece(s->controlled);
+  bool rode = false, heroWaited = true;
+  ASSERT_TRUE(move(*s, "s", [&] {
+    if (z.state->name != StateName::sliding) return;
+    rode = true;
+    heroWaited &= hero.state->name == StateName::waiting;
+  }));
+  EXPECT_TRUE(rode);
+  EXPECT_TRUE(heroWaited);
+  EXPECT_EQ(cell(z), std::pair(4.0, 2.0));
+  EXPECT_EQ(z.state->name, StateName::idle);
+  EXPECT_TRUE(claims(board).empty());
+  EXPECT_EQ(s->outcome.kind, StageOutcome::Kind::none);
+}
+
+// What the zombie does to the hero decides the stage: one death, whichever
+// piece brought the two together.
+TEST_F(ZombieStage, BroughtTogetherByABeltOrATeleporterTheZombieEatsTheHeroOnce) {
+  struct Row {
+    const char* what;
+    const char* address;
+    std::vector<std::string> keys; // the last brings them together
+    bool zombieActs;               // on the last move
+    std::pair<double, double> meal;
+    // Who reports the death: the stage's visit of the cell the ride ends
+    // on, while the zombie is still jumping; else the zombie, eating.
+    StateName reportedWhile;
+  };
+  const Row rows[] = {
+      {"a zombie carried onto the hero", "4-3-6", {"a", "s"}, true, {4, 2}, StateName::eating},
+      {"the hero carried onto a zombie", "4-3-8", {"d"}, false, {4, 2}, StateName::jumping},
+      {"the hero teleported onto a zombie's pad", "4-3-9", {"w", "w"}, false, {6, 2}, StateName::eating},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    auto s = start(row.address);
+    ASSERT_TRUE(s);
+    Board& board = *s->stageBoard;
+    Zombie& z = *zombiesOf(board).at(0);
+    const PieceId hero = s->controlled;
+    for (size_t i = 0; i + 1 < row.keys.size(); ++i)
+      ASSERT_TRUE(move(*s, row.keys[i]));
+    ASSERT_EQ(z.state->name, StateName::idle);
+    if (row.zombieActs) z.reaction = 1;
+    driver->played();
+    const long asked = s->movesAsked;
+    driver->hold(row.keys.back());
+    ASSERT_TRUE(driver->until([&] { return s->movesAsked > asked; }, 1, "the move"));
+    driver->release(row.keys.back());
+    std::vector<std::string> sounds;
+    std::optional<StateName> reportedWhile;
+    ASSERT_TRUE(driver->until(
+        [&] {
+          for (const std::string& played : driver->played())
+            sounds.push_back(played);
+          if (!reportedWhile && s->outcome.kind != StageOutcome::Kind::none) reportedWhile = z.state->name;
+          return driver->stage() != s;
+        },
+        6, "the stage built again"));
+    EXPECT_EQ(reportedWhile, row.reportedWhile);
+    EXPECT_EQ(s->outcome.kind, StageOutcome::Kind::death);
+    EXPECT_EQ(s->outcome.mode, std::optional(DeathMode::eaten));
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "defeat"), 1);
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "zombieattack"), 1);
+    EXPECT_EQ(z.state->name, StateName::eating);
+    EXPECT_EQ(z.attacking, std::optional(hero));
+    EXPECT_EQ(cell(z), row.meal);
+    EXPECT_EQ(cell(board.piece(hero)), row.meal);
+  }
+}
+
+TEST_F(ZombieStage, AJarBroughtOntoAZombieByABeltOrATeleporterCrushesIt) {
+  struct Row {
+    const char* what;
+    const char* address;
+    std::vector<std::string> keys; // pushes; the last brings the jar there
+    std::pair<double, double> zombie;
+  };
+  const Row rows[] = {
+      {"carried by a belt", "4-3-7", {"d"}, {4, 2}},
+      {"sent through a teleporter onto its pad", "4-3-10", {"w", "w"}, {6, 2}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    auto s = start(row.address);
+    ASSERT_TRUE(s);
+    Board& board = *s->stageBoard;
+    Zombie& z = *zombiesOf(board).at(0);
+    const PieceId jar = board.getObjectsOfType(PieceType::jar).at(0);
+    ASSERT_EQ(cell(z), row.zombie);
+    driver->played();
+    for (const std::string& key : row.keys)
+      ASSERT_TRUE(move(*s, key));
+    // Through a teleporter the hero is let go as the jar comes out, before
+    // it lands on the zombie.
+    ASSERT_TRUE(
+        driver->until([&] { return board.piece(jar).state->name == StateName::idle; }, 1, "the crush"));
+    EXPECT_TRUE(z.isDead);
+    EXPECT_FALSE(board.isOnBoard(z.id));
+    ASSERT_TRUE(board.isOnBoard(jar));
+    EXPECT_EQ(cell(board.piece(jar)), row.zombie);
+    EXPECT_EQ(only(driver->played(), {"jarattack", "zombieattack", "defeat"}),
+              std::vector<std::string>{"jarattack"});
+    EXPECT_EQ(s->outcome.kind, StageOutcome::Kind::none);
+    EXPECT_TRUE(claims(board).empty());
+    EXPECT_EQ(board.piece(s->controlled).state->name, StateName::idle);
+  }
+}
+
 TEST_F(ZombieStage, MeetingAZombieIsAwardedOnEveryCreationAndNotForACopy) {
   auto integration = std::make_shared<RecordingIntegration>();
   game.integration = integration;

@@ -8,6 +8,7 @@
 #include "agents/jar.h"
 #include "agents/lever.h"
 #include "agents/nothing.h"
+#include "agents/walkingfloor.h"
 #include "boards/dump.h"
 #include "states/walkstate.h"
 
@@ -20,7 +21,7 @@ namespace {
 // A piece with a monsterblock answer and an enter that takes the mover.
 class Closer : public Piece {
 public:
-  enum class Answer { always, slimesOnly, never };
+  enum class Answer { always, never };
   Closer(Log* log, std::string name, double cx, double cy, Answer a, PieceType t = PieceType::lever)
       : log(log), name(std::move(name)), answer(a) {
     x = cx;
@@ -40,11 +41,7 @@ public:
 
 protected:
   std::unique_ptr<Piece> cloneImpl() const override { return std::make_unique<Closer>(*this); }
-  bool doMonsterblock(PieceId m) override {
-    if (answer == Answer::always) return true;
-    if (answer == Answer::never) return false;
-    return board->as<Monster>(m)->race == "slime";
-  }
+  bool doMonsterblock(PieceId) override { return answer == Answer::always; }
   // Gives the mover a state of its own, as a belt might try to.
   MoveOutcome doEnter(Board&, PieceId mover, Continuation) override {
     log->push_back("enter " + name + " by " + Dump::id(mover));
@@ -231,8 +228,7 @@ TEST(MonsterAI, CellsOpenToWalkerFlierAndSlime) {
         break;
       }
       case belt:
-        b.addObject(std::make_unique<Closer>(&f.log, "slimes only", x, y, Closer::Answer::slimesOnly,
-                                             PieceType::walkingfloor));
+        b.addObject(std::make_unique<Walkingfloor>(x, y, Dir::right));
         break;
       case claim:
         monster::block(b, x, y);
