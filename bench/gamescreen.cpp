@@ -3,6 +3,8 @@
 // the busy stage's budget of 2 ms CPU: a dark stage, and a crowded one with
 // its monsters always mid-turn.
 #include "screens/gamescreen.h"
+#include "agents/npcs/npc.h"
+#include "agents/trigger.h"
 #include "data.h"
 #include "fonts.h"
 #include "game.h"
@@ -91,10 +93,31 @@ const Makers& busyMakers() {
   return table;
 }
 
-// 24 by 18 with two heroes, twenty scripted monsters stepping to and fro and
-// forty of the game's pickups, jars and levers: a new turn starts as soon as
-// the last one ends, so every frame has monsters moving. The scripted
-// monsters draw nothing; the rest draws as in play.
+// The seven characters along row 16, each with its four triggers; vexlin
+// shown, with the boss's pulsing ones.
+int addCharacters(Board& board) {
+  int x = 2, made = 0;
+  for (NpcKind k : {NpcKind::vexlin, NpcKind::jess, NpcKind::hero, NpcKind::kim, NpcKind::brellum,
+                    NpcKind::zonnick, NpcKind::todd}) {
+    std::optional<PieceId> id = Npc::make(k, "hello", x, 16, board);
+    if (id) {
+      board.addObject(*id);
+      const bool boss = k == NpcKind::vexlin;
+      board.piece(*id).visible = true;
+      for (auto [dx, dy] : {std::pair{-1, 0}, std::pair{0, -1}, std::pair{0, 1}, std::pair{1, 0}})
+        board.addObject(std::make_unique<Trigger>(x + dx, 16 + dy, *id, boss));
+      ++made;
+    }
+    x += 3;
+  }
+  return made;
+}
+
+// 24 by 18 with two heroes, twenty scripted monsters stepping to and fro,
+// forty of the game's pickups, jars and levers, and the seven characters
+// with their triggers: a new turn starts as soon as the last one ends, so
+// every frame has monsters moving. The scripted monsters draw nothing; the
+// rest draws as in play.
 void BM_BusyStageFrameGL(benchmark::State& state) {
   if (!std::getenv("DISPLAY")) {
     state.SkipWithError("no display (run under xvfb-run)");
@@ -106,6 +129,7 @@ void BM_BusyStageFrameGL(benchmark::State& state) {
     return;
   }
   GameScreen& s = *on.stage;
+  const int characters = addCharacters(*s.stageBoard);
   for (int i = 0; i < 400 && game.transition; ++i)
     on.frame();
   std::vector<ScriptedMonster*> monsters = moves::monstersOf(*s.stageBoard);
@@ -127,6 +151,7 @@ void BM_BusyStageFrameGL(benchmark::State& state) {
   auto& g = on.window.host().graphics();
   state.counters["monsters"] = double(monsters.size());
   state.counters["heroes"] = double(s.stageBoard->characters.size());
+  state.counters["characters"] = characters;
   state.counters["pieces"] = double(s.stageBoard->objects().size());
   state.counters["turns"] = turns;
   state.counters["drawCalls"] = g.lastFrameStats().drawCalls;
