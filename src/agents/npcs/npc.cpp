@@ -17,6 +17,7 @@
 #include "platform/gfx.h"
 #include "platform/image_cache.h"
 #include "platform/platform.h"
+#include "sfx.h"
 #include "states/jumpstate.h"
 
 #include <cmath>
@@ -237,6 +238,46 @@ void idleJumps(Npc& n, double dt) {
   if (n.idleClock <= limit) return;
   n.idleClock = 0;
   idle.gotoFrame(1 + int(std::floor(n.board->stage().random() * 4)));
+}
+
+namespace {
+
+void hopApproach(Npc& n, bool) {
+  n.focus();
+  SFX.play("flag");
+  n.hop("landed");
+}
+
+void landAndTalk(Npc& n, const PieceEvent& e) {
+  if (e.event != "landed") return;
+  n.startConversation();
+  n.meet();
+}
+
+void landTurnAndTalk(Npc& n, const PieceEvent& e) {
+  if (e.event == "landed") faceHero(n);
+  landAndTalk(n, e);
+}
+
+} // namespace
+
+NpcKindInfo hopper(NpcKind kind, const char* sprite, int frameW, int frameH, const char* achievement,
+                   bool turns) {
+  NpcKindInfo k;
+  k.kind = kind;
+  k.sprite = sprite;
+  k.frameW = frameW;
+  k.frameH = frameH;
+  k.idle = {1, "1-4", 1};
+  k.talking = {2, "1-4", 0.08};
+  k.doneSound = "floorunlock";
+  k.saveFlag = true;
+  k.achievement = achievement;
+  k.approach = hopApproach;
+  k.ending = restart;
+  k.update = idleJumps;
+  k.onEvent = turns ? landTurnAndTalk : landAndTalk;
+  return k;
 }
 
 void faceHero(Npc& n) {

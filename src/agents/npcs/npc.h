@@ -141,6 +141,11 @@ void restart(Npc& npc);
 void idleJumps(Npc& npc, double dt);
 // Turns to the hero the player controls.
 void faceHero(Npc& npc);
+// The kinds that hop in place to greet the hero (hero, kim, brellum): their
+// sheet's rows, the sound, the restart and the idle jumps, with the steps
+// of their approach; a kind that turns to the hero first sets `turns`.
+NpcKindInfo hopper(NpcKind kind, const char* sprite, int frameW, int frameH, const char* achievement,
+                   bool turns = false);
 } // namespace npcsteps
 
 // Stage construction's makers: a character of the map (name: conversation
