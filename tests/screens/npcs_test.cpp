@@ -355,6 +355,17 @@ TEST_F(NpcStageTest, TheLastUnitOfLifeStartsNoTalk) {
   EXPECT_FALSE(hasTalked("hero"));
 }
 
+TEST_F(NpcStageTest, ABeltCarriesTheHeroIntoATalkThatCostsNoLife) {
+  auto s = at(15);
+  stepRight();
+  ASSERT_TRUE(driver->until([&] { return s->hud->stateName() == "conversation"; }, 3, "the talk"));
+  EXPECT_EQ(driver->controlled().x, 3);
+  EXPECT_EQ(driver->controlled().state, StateName::waitingfornpc);
+  // The step and the ride are one move, completed where the ride ends; the
+  // trigger passes that completion no further, so it cost no life.
+  EXPECT_EQ(s->life, 3);
+}
+
 TEST_F(NpcStageTest, ARetryDuringVexlinsFluxLeavesTheNewScreensTriggersWhole) {
   for (bool vanishing : {false, true}) {
     SCOPED_TRACE(vanishing ? "vanishing" : "appearing");
