@@ -171,6 +171,11 @@ TEST(FirstFloorWindow, EachStageIsDrawnWholeAndWon) {
       }
       const Piece& hero = s->board().piece(s->character());
       EXPECT_GT(view.notTerrain(int(hero.x), int(hero.y)), 20) << "no hero on the start cell";
+      // Pictures loaded with the stage show too, not only those drawn before.
+      for (PieceId jar : s->board().getObjectsOfType(PieceType::jar)) {
+        const Piece& j = s->board().piece(jar);
+        EXPECT_GT(view.notTerrain(int(j.x), int(j.y)), 20) << "no jar drawn at " << j.x << ", " << j.y;
+      }
       const auto bare = view.bareFloor();
       ASSERT_TRUE(bare);
       EXPECT_EQ(view.notTerrain(bare->first, bare->second), 0)
