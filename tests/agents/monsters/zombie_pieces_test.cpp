@@ -4,6 +4,7 @@
 #include "agents/exits_fixture.h"
 
 #include "agents/acid.h"
+#include "agents/button.h"
 #include "agents/door.h"
 #include "agents/jar.h"
 #include "agents/monsters/zombie.h"
@@ -74,6 +75,33 @@ TEST(ZombieWithPieces, WalkingUpIntoAnOpenDoorLeavesTheStageUnwon) {
   EXPECT_EQ(z.state->name, StateName::idle);
   EXPECT_EQ(env.timed.wins, 0);
   EXPECT_NE(b.piece(door).state->name, StateName::opening);
+}
+
+// Two readings kept as they stand: the attack's jump runs no leave hooks, so
+// a button it jumps off stays pressed; and a victim taken off the board mid-
+// meal is taken off again at the end, which changes nothing.
+TEST(ZombieWithPieces, AnAttackFromAButtonKeepsItPressedAndAVictimGoneMidMealIsNoFault) {
+  Env env;
+  Board& b = *env.board;
+  const PieceId button = b.addObject(std::make_unique<FloorButton>(3, 3, 1));
+  Zombie& z = env.zombie(3, 3);
+  b.piece(button).step(b, z.id, std::nullopt);
+  ASSERT_TRUE(b.as<FloorButton>(button)->pressed);
+  Zombie& victim = env.zombie(4, 3);
+  z.attack(victim.id, std::nullopt);
+  env.frames(int(0.25 * 64) + 2);
+  ASSERT_EQ(z.state->name, StateName::eating);
+  EXPECT_TRUE(b.as<FloorButton>(button)->pressed);
+  EXPECT_TRUE(victim.underAttack);
+
+  b.removeObject(victim.id); // fallen, say, while eaten
+  EXPECT_TRUE(victim.isDead);
+  const size_t onBoard = b.objects().size();
+  env.frames(64);
+  EXPECT_EQ(z.state->name, StateName::idle);
+  EXPECT_EQ(z.dir, Dir::down);
+  EXPECT_EQ(b.objects().size(), onBoard);
+  EXPECT_FALSE(b.isOnBoard(victim.id));
 }
 
 // Boards caught with a zombie in each moment of a turn: the copy holds the
