@@ -43,6 +43,13 @@ std::shared_ptr<TimerRecord> TimerRegistry::find(const std::string& name) const 
   return it == byName_.end() ? nullptr : it->second.timer;
 }
 
+std::optional<double> TimerRegistry::left(const std::shared_ptr<TimerRecord>& timer) const {
+  if (!timer) return std::nullopt;
+  auto it = byName_.find(timer->name);
+  if (it == byName_.end() || it->second.timer != timer) return std::nullopt;
+  return std::max(0.0, it->second.due.at - now_);
+}
+
 void TimerRegistry::clear() {
   byName_.clear();
   queue_.clear();

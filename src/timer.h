@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -31,6 +32,8 @@ public:
   void update(double dt);
 
   std::shared_ptr<TimerRecord> find(const std::string& name) const;
+  // Seconds until the timer runs out; none when it is no longer pending.
+  std::optional<double> left(const std::shared_ptr<TimerRecord>& timer) const;
   size_t size() const { return byName_.size(); }
   void clear();
 

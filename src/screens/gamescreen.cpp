@@ -20,6 +20,16 @@ namespace stage {
 
 namespace {
 
+// The checkpoint flag and the boss fight's restore, as the stage screen
+// does them.
+struct ScreenCheckpoint : CheckpointSeam {
+  void restoreWave(GameScreen& s) override { s.restoreWave(); }
+  void plantFlag(GameScreen& s) override { s.plantFlag(); }
+  std::pair<std::shared_ptr<Screen>, std::string> restore(GameScreen& s) override {
+    return s.restoreCheckpoint(s.options);
+  }
+};
+
 // The hero crumbles to dust, or melts in an acid pool.
 struct KindEmitters : DeathEmitterSeam {
   std::shared_ptr<Emitter> dust(Board& board) override { return makeEmitter("dust", board); }
@@ -38,6 +48,7 @@ Extras defaults() {
   Extras e;
   e.tutorial = tutorialPanels();
   e.emitters = std::make_shared<KindEmitters>();
+  e.checkpoint = std::make_shared<ScreenCheckpoint>();
   e.teleporter = std::make_shared<Ring>();
   return e;
 }
@@ -413,6 +424,9 @@ void GameScreen::runStageStep(int step, int entry) {
   case ENDING_CREDITS:
     endingStep(step);
     break;
+  case FLAG_SOUND:
+    SFX.play("flag");
+    break;
   default:
     break;
   }
@@ -430,9 +444,13 @@ void GameScreen::fireStageTimer(const std::string& name) {
 // ---- Show, hide, draw ----
 
 void GameScreen::show(std::function<void()> onDone, const std::string& transition) {
+  // A restored copy picks up the stage timers it was taken with.
+  for (const CarriedTimer& t : std::exchange(carriedTimers, {}))
+    startTimer(t.name, t.left, t.then);
   game.setPalette(address.world);
   if (bossfight) {
-    if (!options->callConversationDone && game.musicDeck)
+    // Only before the fight begins: a restored fight keeps its music.
+    if (!boss && game.musicDeck)
       if (auto track = game.musicDeck->current()) track->stop();
   } else {
     game.playMusic(dark ? "dark" : std::to_string(address.world));

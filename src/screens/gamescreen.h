@@ -92,7 +92,17 @@ public:
   };
   std::vector<Conjured> conjured;
   // The steps of the stage's own timed sequences.
-  enum Step : int { PRE_CONJURATION = 1, CONJURATION, ENDING_GLITCH, ENDING_CREDITS };
+  enum Step : int { PRE_CONJURATION = 1, CONJURATION, ENDING_GLITCH, ENDING_CREDITS, FLAG_SOUND };
+  // The checkpoint flag standing on the board.
+  std::optional<PieceId> flag;
+  // Stage timers pending when this copy was taken, started again when it
+  // is shown.
+  struct CarriedTimer {
+    std::string name;
+    double left = 0;
+    Continuation then;
+  };
+  std::vector<CarriedTimer> carriedTimers;
   StageOutcome outcome;
   stage::Extras extras;
   // This screen's tutorial panels, as the tutorial seam keeps them.
@@ -207,6 +217,19 @@ public:
   void endGlitch();
   // Amount 0 and pitch 1 only.
   static void glitchOff();
+
+  // The checkpoint (screens/gamescreen/checkpoint.cpp). A copy plays on
+  // exactly as this screen would from now, sharing nothing that changes; it
+  // is no construction (no attempt counted, nothing awarded).
+  std::shared_ptr<GameScreen> copy();
+  // Plants, moves or lifts the flag, when the stage allows it.
+  void plantFlag();
+  void onFlagPlanted() {}
+  // A new copy of the checkpoint in game.slot, taking `opts`.
+  std::pair<std::shared_ptr<Screen>, std::string>
+  restoreCheckpoint(const std::shared_ptr<StageOptions>& opts);
+  // A boss fight restored from its checkpoint conjures its wave again.
+  void restoreWave();
 
   // The boss fight (screens/gamescreen/boss.cpp): its start at the first
   // update, and the next wave at the end of each of the antagonist's talks,

@@ -110,6 +110,36 @@ TEST_F(BossFightTest, EachTalkBringsTheNextWaveUpToTheHat) {
   EXPECT_TRUE(b.piece(hats.front()).visible);
 }
 
+TEST_F(BossFightTest, ADeathInAWaveBringsBackTheMomentAfterItsTalk) {
+  auto s = arena();
+  ASSERT_TRUE(s);
+  for (int level = 1; level <= 2; ++level) {
+    ASSERT_TRUE(talkThrough(*s));
+    ASSERT_TRUE(driver->until([&] { return !s->isConjuring; }, 3, "the conjuring"));
+    if (level == 1) s->stageBoard->piece(*s->getNPC()).interact(true);
+  }
+  driver->run(0.6);
+  ASSERT_EQ(s->boss->level, 3);
+  const auto checkpoint = game.slot;
+  ASSERT_TRUE(checkpoint);
+  auto bossTrack = game.musicDeck->current();
+  s->onDeath(std::nullopt);
+  ASSERT_TRUE(driver->until([&] { return driver->stage() && driver->stage() != s; }, 4, "the restore"));
+  auto r = driver->stage();
+  ASSERT_TRUE(driver->until([&] { return !r->isConjuring; }, 3, "the wave again"));
+  driver->run(0.6);
+  // Wave 2 again, on a board without wave 1's zombies, at the same level.
+  EXPECT_EQ(r->boss->level, 3);
+  EXPECT_EQ(count(*r->stageBoard, PieceType::monster), 4);
+  EXPECT_EQ(count(*r->stageBoard, PieceType::npc), 1);
+  EXPECT_FALSE(r->options->callConversationDone);
+  EXPECT_EQ(game.musicDeck->current(), bossTrack);
+  EXPECT_TRUE(bossTrack->isPlaying());
+  EXPECT_NE(game.slot, checkpoint) << "a new checkpoint for the wave";
+  const Piece& hero = r->stageBoard->piece(r->controlled);
+  EXPECT_EQ(hero.state->name, StateName::idle);
+}
+
 TEST_F(BossFightTest, TheMagicHatEndsTheGame) {
   auto s = arena();
   ASSERT_TRUE(s);

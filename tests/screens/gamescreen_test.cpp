@@ -667,7 +667,7 @@ TEST_F(StageTest, ShowSetsPaletteAndMusic) {
   };
   withSeams();
   for (const Case& c : {Case{"1-1-1", false, 1, "world 1"}, Case{"2-1-1", false, 2, "dark"},
-                        Case{"5-1-1", false, 5, "stopped"}, Case{"5-1-1", true, 5, "kept"}}) {
+                        Case{"5-1-1", false, 5, "stopped"}, Case{"5-1-1", true, 5, "stopped"}}) {
     SCOPED_TRACE(std::string(c.address) + (c.callConversationDone ? " restored" : ""));
     game.playMusic("3");
     auto before = SFX.music;
@@ -693,6 +693,19 @@ TEST_F(StageTest, ShowSetsPaletteAndMusic) {
     EXPECT_EQ(contains(log, "restore wave"), c.callConversationDone);
     EXPECT_TRUE(contains(log, "teleporters check"));
     EXPECT_TRUE(contains(log, "input show"));
+  }
+  // Shown again once its fight has begun (a restored wave), the boss stage
+  // keeps its music; the wave is asked for again only while flagged.
+  auto s = start("5-1-1");
+  ASSERT_TRUE(s && s->boss);
+  game.playMusic("3");
+  auto before = SFX.music;
+  for (bool flagged : {true, false}) {
+    s->options->callConversationDone = flagged;
+    log.clear();
+    s->show(nullptr, "nothing");
+    EXPECT_TRUE(before->isPlaying());
+    EXPECT_EQ(contains(log, "restore wave"), flagged);
   }
 }
 

@@ -26,6 +26,8 @@ std::vector<GameScreen::ConjureEntry> GameScreen::nextWave() {
     if (auto track = game.musicDeck->current()) game.musicDeck->fade(track, 0, 1);
   if (level == bossfight::LAST_LEVEL) hud->setVisible(false);
   bossfight::onNextLevel(*stageBoard);
+  // A death in this wave comes back to this moment.
+  game.slot = copy();
   std::vector<ConjureEntry> entries;
   if (!wave) return entries;
   for (const bossfight::Entry& e : *wave) {

@@ -1,0 +1,120 @@
+// The checkpoint flag: a planted flag keeps a whole copy of the stage
+// screen in game.slot, and a retry plays on from a new copy of it.
+#include "screens/gamescreen.h"
+
+#include "agents/flag.h"
+#include "agents/npcs/npc.h"
+#include "data.h"
+#include "game.h"
+#include "seams.h"
+#include "sfx.h"
+#include "states/jumpstate.h"
+#include "timer.h"
+
+std::shared_ptr<GameScreen> GameScreen::copy() {
+  auto c = std::make_shared<GameScreen>();
+  c->address = address;
+  c->life = life;
+  c->options = options;
+  c->makers = makers;
+  c->extras = extras;
+  c->stageBoard = stageBoard->clone(*c);
+  c->controlled = controlled;
+  c->camera = camera;
+  c->boardScaleOffset = boardScaleOffset;
+  c->effectiveSolution = effectiveSolution;
+  c->dark = dark;
+  c->darkness = darkness;
+  c->nocurse = nocurse;
+  c->bossfight = bossfight;
+  c->npc = npc;
+  c->keyCollected = keyCollected;
+  c->stopControls = stopControls;
+  c->npcHasTalked = npcHasTalked;
+  c->isGlitching = isGlitching;
+  c->isConjuring = isConjuring;
+  c->boss = boss;
+  c->conjured = conjured;
+  c->outcome = outcome;
+  c->flag = flag;
+  c->movesAsked = movesAsked;
+  c->lastMove = lastMove;
+  c->handedOver = handedOver;
+  c->listeningToTwitch = listeningToTwitch;
+  // The stage timers still pending, with their time left; "retry",
+  // "victory" and the monsters' chain are the screen's own and stay behind.
+  c->carriedTimers = carriedTimers;
+  for (const StageTimer& t : stageTimers)
+    if (std::optional<double> left = Timer.left(t.record))
+      c->carriedTimers.push_back({t.name, *left, t.then});
+  c->hud = hud->cloneFor(std::weak_ptr<GameGuiHost>(c));
+  // Panels are made afresh: a closed one is not due again, and a flag is
+  // planted only while none is started.
+  if (c->extras.tutorial)
+    for (auto& panel : c->extras.tutorial->makePanels(*c))
+      c->add(panel);
+  c->add(c->hud);
+  return c;
+}
+
+void GameScreen::plantFlag() {
+  const auto* taught = Data.getFlag(saveflag::tutorial(2, 1, 3));
+  if (!taught || taught->isFalse()) return;
+  // A waiting or running turn would leave claims in the copy.
+  if (reactionsWaiting || turnRunning()) return;
+  bool allowed = true;
+  if (std::optional<PieceId> first = getNPC()) {
+    const Npc* n = stageBoard->as<Npc>(*first);
+    if (n && (n->sprite == "jess" || n->sprite == "vexlin")) allowed = npcHasTalked;
+  }
+  if (bossfight || !allowed) {
+    SFX.play("doorlocked");
+    return;
+  }
+  Piece& hero = stageBoard->piece(controlled);
+  JumpOptions hop;
+  hop.springing = true;
+  if (flag && stageBoard->isOnBoard(*flag)) {
+    const Piece& old = stageBoard->piece(*flag);
+    const bool here = old.x == hero.x && old.y == hero.y;
+    stageBoard->removeObject(*flag);
+    if (here) {
+      flag.reset();
+      game.slot.reset();
+      hero.state = std::make_shared<JumpState>(hero, hero.x, hero.y, Continuation{}, hop);
+      onFlagPlanted();
+      return;
+    }
+  }
+  flag = stageBoard->addObject(std::make_unique<Flag>(int(hero.x), int(hero.y)));
+  hero.state = std::make_shared<JumpState>(hero, hero.x, hero.y, StageStep{FLAG_SOUND, 0}, hop);
+  // After the hop has started, so every restore replays it and its sound.
+  game.slot = copy();
+  onFlagPlanted();
+}
+
+std::pair<std::shared_ptr<Screen>, std::string>
+GameScreen::restoreCheckpoint(const std::shared_ptr<StageOptions>& opts) {
+  auto slot = std::dynamic_pointer_cast<GameScreen>(game.slot);
+  if (!slot) return {nullptr, ""};
+  std::shared_ptr<GameScreen> c = slot->copy();
+  c->effectiveSolution.clear();
+  if (c->bossfight) opts->callConversationDone = true;
+  c->options = opts;
+  if (c->bossfight && c->boss) c->boss->level = std::max(1, c->boss->level - 1);
+  if (c->extras.tutorial) c->extras.tutorial->start(*c);
+  return {c, c->bossfight ? "" : "bloom"};
+}
+
+void GameScreen::restoreWave() {
+  if (game.musicDeck)
+    if (auto track = game.musicDeck->current())
+      game.musicDeck->fade(track, game.musicDeck->currmusicvolume() * game.musicDeck->bossfightmultiplier(),
+                           1);
+  // The copy was taken while the last antagonist was still vanishing.
+  for (PieceType type : {PieceType::flux, PieceType::npc})
+    for (PieceId id : stageBoard->getObjectsOfType(type))
+      if (stageBoard->isOnBoard(id)) stageBoard->removeObject(id);
+  onConversationDone();
+  options->callConversationDone = false;
+}

@@ -1,0 +1,172 @@
+// The checkpoint flag on the stage screen: when it may stand, planting,
+// moving and lifting it, and retries that play on from a copy of the
+// stage as it was.
+#include "stage_fixture.h"
+
+#include "agents/flag.h"
+#include "agents/npcs/npc.h"
+#include "boards/dump.h"
+#include "data.h"
+#include "game.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CheckpointTest : public StageTest {
+protected:
+  std::shared_ptr<GameScreen> room(bool taught = true) {
+    if (taught) Data.setFlag(saveflag::tutorial(2, 1, 3), true);
+    auto s = start("1-2-1"); // no curse: walks cost no life
+    driver->played();
+    return s;
+  }
+  int flags(Board& b) { return int(b.getObjectsOfType(PieceType::flag).size()); }
+  void walk(GameScreen& s, const std::string& key) {
+    const long asked = s.movesAsked;
+    driver->hold(key);
+    ASSERT_TRUE(driver->until([&] { return s.movesAsked > asked; }, 1, "the move"));
+    driver->release(key);
+    ASSERT_TRUE(driver->until([&] { return s.heroIdle(); }, 2, "the walk"));
+  }
+};
+
+TEST_F(CheckpointTest, TheFlagStandsOnlyWhereTheStageAllowsIt) {
+  struct Case {
+    const char* name;
+    bool taught;
+    std::optional<NpcKind> character;
+    bool talked, boss, waiting;
+    const char* want; // "nothing", "doorlocked" or "planted"
+  };
+  const Case cases[] = {
+      {"before the flag's tutorial", false, std::nullopt, false, false, false, "nothing"},
+      {"no character", true, std::nullopt, false, false, false, "planted"},
+      {"jess before her talk", true, NpcKind::jess, false, false, false, "doorlocked"},
+      {"jess after her talk", true, NpcKind::jess, true, false, false, "planted"},
+      {"vexlin before his talk", true, NpcKind::vexlin, false, false, false, "doorlocked"},
+      {"kim at once", true, NpcKind::kim, false, false, false, "planted"},
+      {"the boss fight", true, std::nullopt, false, true, false, "doorlocked"},
+      {"a turn waiting", true, std::nullopt, false, false, true, "nothing"},
+  };
+  for (const Case& c : cases) {
+    for (bool longPress : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (longPress ? " (direct)" : " (f)"));
+      Data.setFlag(saveflag::tutorial(2, 1, 3), c.taught);
+      auto s = start("1-1-1");
+      ASSERT_TRUE(s);
+      Board& b = *s->stageBoard;
+      if (c.character) {
+        auto npc = Npc::make(*c.character, "talk", 5, 3, b);
+        ASSERT_TRUE(npc);
+        b.addObject(*npc);
+      }
+      s->npcHasTalked = c.talked;
+      s->bossfight = c.boss;
+      s->reactionsWaiting = c.waiting;
+      driver->played();
+      if (longPress)
+        s->plantFlag();
+      else
+        driver->press("f");
+      driver->run(0.3);
+      const auto sounds = driver->played();
+      const std::string want = c.want;
+      EXPECT_EQ(flags(b), want == "planted" ? 1 : 0);
+      EXPECT_EQ(game.slot != nullptr, want == "planted");
+      EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "doorlocked"), want == "doorlocked" ? 1 : 0);
+      EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "flag"), want == "planted" ? 1 : 0);
+      if (want == "nothing") {
+        EXPECT_TRUE(sounds.empty());
+      }
+      game.slot.reset();
+    }
+  }
+}
+
+TEST_F(CheckpointTest, PlantingHopsThenSoundsMovingReplacesAndLiftingClears) {
+  auto s = room();
+  ASSERT_TRUE(s);
+  Board& b = *s->stageBoard;
+  Piece& hero = b.piece(s->controlled);
+  s->plantFlag();
+  ASSERT_TRUE(game.slot);
+  ASSERT_TRUE(s->flag);
+  EXPECT_EQ(hero.state->name, StateName::springing);
+  driver->run(0.05);
+  auto sounds = driver->played();
+  EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "flag"), 0) << "the sound comes at the hop's end";
+  driver->run(0.1);
+  sounds = driver->played();
+  EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "flag"), 1);
+  EXPECT_EQ(hero.state->name, StateName::idle);
+
+  // Elsewhere: the flag moves and the checkpoint is a new one.
+  const auto first = game.slot;
+  walk(*s, "d");
+  s->plantFlag();
+  driver->run(0.2);
+  EXPECT_EQ(flags(b), 1);
+  EXPECT_EQ(b.piece(*s->flag).x, hero.x);
+  EXPECT_NE(game.slot, first);
+
+  // On the flag's own cell: lifted, no sound of it, and a retry is fresh.
+  driver->played();
+  s->plantFlag();
+  driver->run(0.2);
+  sounds = driver->played();
+  EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "flag"), 0);
+  EXPECT_EQ(flags(b), 0);
+  EXPECT_FALSE(s->flag);
+  EXPECT_FALSE(game.slot);
+  const int attempts = s->options->attempts.value_or(0);
+  s->retry();
+  ASSERT_TRUE(driver->settle());
+  EXPECT_NE(driver->stage(), s);
+  EXPECT_EQ(driver->stage()->options->attempts.value_or(0), attempts + 1);
+  EXPECT_EQ(flags(*driver->stage()->stageBoard), 0);
+}
+
+TEST_F(CheckpointTest, ARetryPlaysOnFromTheFlagAndTwoRetriesAreAlike) {
+  auto s = room();
+  ASSERT_TRUE(s);
+  walk(*s, "d");
+  Piece& hero = s->stageBoard->piece(s->controlled);
+  const double fx = hero.x, fy = hero.y;
+  s->plantFlag();
+  driver->run(0.2);
+  const int attempts = s->options->attempts.value_or(0);
+  walk(*s, "d");
+  walk(*s, "d");
+  ASSERT_FALSE(s->effectiveSolution.empty());
+
+  auto next = s->getNextScreen(s->options);
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->second, "bloom");
+  auto restored = std::dynamic_pointer_cast<GameScreen>(next->first);
+  ASSERT_TRUE(restored);
+  auto again = std::dynamic_pointer_cast<GameScreen>(s->getNextScreen(s->options)->first);
+  EXPECT_EQ(restored->stageBoard->dump(), again->stageBoard->dump())
+      << "the checkpoint is copied, not used up";
+  EXPECT_TRUE(restored->effectiveSolution.empty());
+  EXPECT_EQ(restored->options->attempts.value_or(0), attempts);
+  const Piece& back = restored->stageBoard->piece(restored->controlled);
+  EXPECT_EQ(back.x, fx);
+  EXPECT_EQ(back.y, fy);
+  EXPECT_EQ(back.state->name, StateName::springing) << "the planting's hop again";
+  ASSERT_TRUE(restored->flag);
+  EXPECT_EQ(restored->stageBoard->piece(*restored->flag).x, fx);
+  // Nothing of the copy names the live screen's board.
+  EXPECT_EQ(&restored->stageBoard->stage(), static_cast<StageContext*>(restored.get()));
+
+  game.setScreen(restored, next->second);
+  ASSERT_TRUE(driver->settle());
+  driver->played();
+  driver->run(0.2);
+  const auto sounds = driver->played();
+  EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "flag"), 1);
+  EXPECT_EQ(driver->controlled().x, fx);
+  EXPECT_EQ(driver->controlled().y, fy);
+}
+
+} // namespace
