@@ -21,6 +21,7 @@
 #include "states/jumpstate.h"
 
 #include <cmath>
+#include <stdexcept>
 
 namespace {
 
@@ -67,12 +68,19 @@ std::optional<PieceId> Npc::make(NpcKind kind, const std::string& conversation, 
   if (conversation == "bossfight" && !index) index = 1;
   n->conversation = Conversation(conversation, index);
   if (n->image) {
+    // A sheet too small for the kind (a broken install) leaves the character
+    // without a picture; it still stands and talks.
     const anim::Grid grid(k.frameW, k.frameH, n->image->width(), n->image->height());
-    for (size_t d = 0; d < (k.perDirection ? 4 : 1); ++d) {
-      const int idleRow = k.perDirection ? DIR_ROW[d] : k.idle.row;
-      const int talkRow = k.perDirection ? DIR_ROW[d] : k.talking.row;
-      n->idle[d] = anim::Animation(grid.frames(k.idle.columns, idleRow), k.idle.speed);
-      n->talking[d] = anim::Animation(grid.frames(k.talking.columns, talkRow), k.talking.speed);
+    try {
+      for (size_t d = 0; d < (k.perDirection ? 4 : 1); ++d) {
+        const int idleRow = k.perDirection ? DIR_ROW[d] : k.idle.row;
+        const int talkRow = k.perDirection ? DIR_ROW[d] : k.talking.row;
+        n->idle[d] = anim::Animation(grid.frames(k.idle.columns, idleRow), k.idle.speed);
+        n->talking[d] = anim::Animation(grid.frames(k.talking.columns, talkRow), k.talking.speed);
+      }
+    } catch (const std::invalid_argument&) {
+      n->idle = {};
+      n->talking = {};
     }
   }
   n->state = bareState(StateName::idle);
@@ -185,7 +193,7 @@ void Npc::draw(int px, int py, double) {
   auto& g = platform::get().graphics();
   g.setColor(255, 255, 255, 255);
   if (shadowImage && shadow.frameCount()) shadow.draw(*shadowImage, px, py - 6);
-  if (image) currentAnimation().draw(*image, px + offX, py - 10 + offY);
+  if (image && currentAnimation().frameCount()) currentAnimation().draw(*image, px + offX, py - 10 + offY);
 }
 
 void Npc::dumpOwn(Dump& d) const {
@@ -235,7 +243,7 @@ void idleJumps(Npc& n, double dt) {
   n.idleClock += dt;
   anim::Animation& idle = n.idleAnimation();
   const double limit = idle.position() == 3 ? Npc::IDLE_JUMP_BLINK : Npc::IDLE_JUMP;
-  if (n.idleClock <= limit) return;
+  if (n.idleClock <= limit || idle.frameCount() == 0) return;
   n.idleClock = 0;
   idle.gotoFrame(1 + int(std::floor(n.board->stage().random() * 4)));
 }

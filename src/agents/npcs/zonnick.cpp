@@ -5,6 +5,7 @@
 #include "platform/image_cache.h"
 #include "sfx.h"
 #include <cmath>
+#include <stdexcept>
 
 namespace {
 
@@ -19,7 +20,11 @@ void setup(Npc& n) {
   n.shadowImage = platform::gfx::cachedImage(SHADOWS).value;
   if (n.shadowImage) {
     const anim::Grid grid(16, 16, n.shadowImage->width(), n.shadowImage->height());
-    n.shadow = anim::Animation(grid.frames("1-4", SHADOW_ROW), SHADOW_SPEED);
+    try {
+      n.shadow = anim::Animation(grid.frames("1-4", SHADOW_ROW), SHADOW_SPEED);
+    } catch (const std::invalid_argument&) {
+      n.shadowImage.reset(); // a broken sheet: no shadow
+    }
   }
   hover(n);
 }

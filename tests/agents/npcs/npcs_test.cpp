@@ -11,6 +11,7 @@
 #include "data.h"
 #include "locale.h"
 #include "manifest.h"
+#include "platform/temp_dir.h"
 #include "support/stagetext.h"
 #include "support/talk_tables.h"
 
@@ -460,6 +461,28 @@ TEST_F(NpcTest, ConstructionMakesCharactersAndTheirTriggers) {
     EXPECT_EQ(arena.board->as<Trigger>(t)->npc, boss.piece);
   }
   EXPECT_EQ(shown, 2); // (0, 3) and (1, 4) are walls
+}
+
+TEST_F(NpcTest, WithoutTheirSheetsTheCharactersStillStandAndTalk) {
+  TempDir empty;
+  platform::headless::HeadlessPlatform broken(platform::AssetTree(empty.path()), platform::SaveFolder(""));
+  broken.installGraphics(env.g);
+  platform::set(&broken);
+  testing::internal::CaptureStderr();
+  for (NpcKind k : {NpcKind::vexlin, NpcKind::jess, NpcKind::hero, NpcKind::kim, NpcKind::brellum,
+                    NpcKind::zonnick, NpcKind::todd}) {
+    Npc& n = make(k);
+    n.visible = true;
+    stage.randoms.assign(10, 0.5);
+    for (int f = 0; f < 40; ++f)
+      n.update(1.0 / 64);
+    env.g->forget();
+    n.draw(48, 48, 1);
+    EXPECT_TRUE(env.g->draws().empty()) << n.sprite;
+    EXPECT_EQ(n.conversation.npc, n.id);
+  }
+  EXPECT_NE(testing::internal::GetCapturedStderr(), "");
+  platform::set(&env.host);
 }
 
 TEST_F(NpcTest, ACopyPlaysOnAlikeWithItsOwnCompletions) {
