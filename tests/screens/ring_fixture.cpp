@@ -15,12 +15,8 @@ struct Nameless : Emitter {
 };
 
 Made makeRider(const MakeArgs& a) {
-  auto m = std::make_unique<RidingMonster>(a.name, &RingTest::monsterLog(), a.x, a.y, int(a.number), a.name);
-  m->script = [](Board& b, ScriptedMonster& self) -> std::optional<MonsterReaction> {
-    auto& s = RingTest::script();
-    return s ? s(b, self) : std::nullopt;
-  };
-  return a.board.addObject(std::move(m));
+  return a.board.addObject(
+      std::make_unique<RidingMonster>(a.name, &RingTest::monsterLog(), a.x, a.y, int(a.number), a.name));
 }
 
 } // namespace
@@ -33,6 +29,14 @@ std::shared_ptr<Emitter> RingSeams::dust(Board&) {
 std::shared_ptr<Emitter> RingSeams::acid(Board&) {
   ++acidDeaths;
   return std::make_shared<Nameless>();
+}
+
+RidingMonster::RidingMonster(std::string n, Log* l, int x, int y, int initiative, std::string race)
+    : ScriptedMonster(std::move(n), l, x, y, initiative, std::move(race)) {
+  script = [](Board& b, ScriptedMonster& self) -> std::optional<MonsterReaction> {
+    auto& s = RingTest::script();
+    return s ? s(b, self) : std::nullopt;
+  };
 }
 
 void RidingMonster::doMove(const MonsterReaction& r, double delay) {

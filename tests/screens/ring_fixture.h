@@ -32,10 +32,10 @@ struct RingSeams : stage::TeleporterSeam, stage::DeathEmitterSeam {
 
 // A scripted monster that steps like a real one (leave, enter, its walk,
 // the step hooks of its new cell), and whose own step attacks a hero that
-// arrives on it.
+// arrives on it. It reacts as the test's script says.
 class RidingMonster : public ScriptedMonster {
 public:
-  using ScriptedMonster::ScriptedMonster;
+  RidingMonster(std::string name, Log* log, int x, int y, int initiative, std::string race = "zombie");
   Hooks hooks() const override {
     return {Hook::React, Hook::Move, Hook::OnRemoveFromBoard, Hook::OnEvent, Hook::Attack, Hook::Step};
   }
