@@ -1,7 +1,9 @@
 // Real zombies played through the stage screen: two of them after one
-// cell, the order their steps start in, the claims gone after the turn, and
-// what the button, the trapdoor and the acid pool do to a zombie walking
-// onto them; a zombie eating the hero; the award made on every creation.
+// cell, the order their steps start in, the claims gone after the turn;
+// what a button, a trapdoor, a belt and an acid pool do to a zombie walking
+// onto them; the hero eaten once, beside a zombie or brought onto it by a
+// belt or a teleporter; a jar brought onto one crushing it; and the award
+// made on every creation.
 #include "stage_fixture.h"
 #include "support/stage_env.h"
 
@@ -56,9 +58,9 @@ std::vector<std::string> only(const std::vector<std::string>& played, const std:
 
 class ZombieStage : public StageTest {
 protected:
-  // Holds the key until the screen takes the move, lets go, and runs the
-  // frames until the monsters' turn is over; each frame is shown to `watch`.
-  testing::AssertionResult move(
+  // Holds the key until the screen takes the move, then lets go; each frame
+  // is shown to `watch`.
+  testing::AssertionResult take(
       GameScreen& s, const std::string& key, const std::function<void()>& watch = [] {}) {
     const long asked = s.movesAsked;
     driver->hold(key);
@@ -69,6 +71,12 @@ protected:
         },
         1, "the move");
     driver->release(key);
+    return taken;
+  }
+  // The same, then the frames until the monsters' turn is over.
+  testing::AssertionResult move(
+      GameScreen& s, const std::string& key, const std::function<void()>& watch = [] {}) {
+    testing::AssertionResult taken = take(s, key, watch);
     if (!taken) return taken;
     return driver->until(
         [&] {
@@ -179,26 +187,46 @@ TEST_F(ZombieStage, AZombiePressesAButtonOnArrivalAndReleasesItOnLeaving) {
   EXPECT_TRUE(claims(board).empty());
 }
 
-TEST_F(ZombieStage, AZombieFallsThroughAnOpenTrapdoorAndTheTurnEnds) {
-  auto s = start("4-3-4");
-  ASSERT_TRUE(s);
-  Board& board = *s->stageBoard;
-  Zombie& z = actingNext(*s);
-  const Piece& hero = board.piece(s->controlled);
-  bool fell = false, heroWaitedForTheFall = true;
-  ASSERT_TRUE(move(*s, "s", [&] {
-    if (z.state->name != StateName::falling) return;
-    fell = true;
-    heroWaitedForTheFall &= hero.state->name == StateName::waiting;
-  }));
-  EXPECT_TRUE(fell);
-  EXPECT_TRUE(heroWaitedForTheFall);
-  EXPECT_TRUE(z.isDead);
-  EXPECT_FALSE(board.isOnBoard(z.id));
-  EXPECT_TRUE(claims(board).empty());
-  EXPECT_EQ(s->outcome.kind, StageOutcome::Kind::none);
-  ASSERT_TRUE(move(*s, "a"));
-  EXPECT_EQ(cell(hero), std::pair(4.0, 2.0));
+// A piece the zombie steps onto takes it on: the hero waits until it is
+// done, and no claim is left.
+TEST_F(ZombieStage, ATrapdoorDropsAZombieAndABeltCarriesItOnWhileTheHeroWaits) {
+  struct Row {
+    const char* what;
+    const char* address;
+    StateName takenOn;
+    bool falls; // else it ends a cell past the belt
+  };
+  const Row rows[] = {
+      {"an open trapdoor", "4-3-4", StateName::falling, true},
+      {"a belt to the right", "4-3-6", StateName::sliding, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    auto s = start(row.address);
+    ASSERT_TRUE(s);
+    Board& board = *s->stageBoard;
+    Zombie& z = actingNext(*s);
+    const Piece& hero = board.piece(s->controlled);
+    bool takenOn = false, heroWaited = true;
+    ASSERT_TRUE(move(*s, "s", [&] {
+      if (z.state->name != row.takenOn) return;
+      takenOn = true;
+      heroWaited &= hero.state->name == StateName::waiting;
+    }));
+    EXPECT_TRUE(takenOn);
+    EXPECT_TRUE(heroWaited);
+    EXPECT_EQ(z.isDead, row.falls);
+    EXPECT_EQ(board.isOnBoard(z.id), !row.falls);
+    if (!row.falls) {
+      EXPECT_EQ(cell(z), std::pair(4.0, 2.0));
+      EXPECT_EQ(z.state->name, StateName::idle);
+    }
+    EXPECT_TRUE(claims(board).empty());
+    EXPECT_EQ(s->outcome.kind, StageOutcome::Kind::none);
+    // The next move is the hero's.
+    ASSERT_TRUE(move(*s, "d"));
+    EXPECT_EQ(cell(hero), std::pair(6.0, 2.0));
+  }
 }
 
 TEST_F(ZombieStage, AZombieMeltsInAnAcidPoolAndLeavesOnlyItsParticles) {
@@ -236,78 +264,31 @@ TEST_F(ZombieStage, AZombieMeltsInAnAcidPoolAndLeavesOnlyItsParticles) {
   EXPECT_EQ(s->outcome.kind, StageOutcome::Kind::none);
 }
 
-TEST_F(ZombieStage, AZombieBesideTheHeroEatsItAndTheDeathIsReportedOnce) {
-  auto s = start("4-3-5");
-  ASSERT_TRUE(s);
-  Board& board = *s->stageBoard;
-  Zombie& z = actingNext(*s);
-  ASSERT_TRUE(move(*s, "s")); // the hero to (5, 2), the zombie to (3, 2)
-  ASSERT_EQ(cell(z), std::pair(3.0, 2.0));
-  driver->played();
-  z.reaction = 1;
-  const PieceId hero = s->controlled;
-  const long asked = s->movesAsked;
-  driver->hold("a"); // to (4, 2), beside it
-  ASSERT_TRUE(driver->until([&] { return s->movesAsked > asked; }, 1, "the move"));
-  driver->release("a");
-  ASSERT_TRUE(driver->until([&] { return z.state->name == StateName::eating; }, 2, "the meal"));
-  EXPECT_EQ(cell(z), std::pair(4.0, 2.0));
-  EXPECT_EQ(z.dir, Dir::right);
-  EXPECT_EQ(z.attacking, std::optional(hero));
-  EXPECT_EQ(board.piece(hero).state->name, StateName::lying);
-  // Then the zombie bites on until the stage is built again.
-  std::vector<std::string> sounds;
-  ASSERT_TRUE(driver->until(
-      [&] {
-        for (const std::string& played : driver->played())
-          sounds.push_back(played);
-        return driver->stage() != s;
-      },
-      3, "the stage built again"));
-  EXPECT_EQ(s->outcome.kind, StageOutcome::Kind::death);
-  EXPECT_EQ(s->outcome.mode, std::optional(DeathMode::eaten));
-  EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "defeat"), 1);
-  EXPECT_GT(std::count(sounds.begin(), sounds.end(), "zombiebite"), 5);
-  EXPECT_EQ(z.state->name, StateName::eating);
-}
-
-TEST_F(ZombieStage, AZombieWalkingOntoABeltRidesItOneCellOn) {
-  auto s = start("4-3-6");
-  ASSERT_TRUE(s);
-  Board& board = *s->stageBoard;
-  Zombie& z = actingNext(*s);
-  const Piece& hero = board.piece(s->controlled);
-  bool rode = false, heroWaited = true;
-  ASSERT_TRUE(move(*s, "s", [&] {
-    if (z.state->name != StateName::sliding) return;
-    rode = true;
-    heroWaited &= hero.state->name == StateName::waiting;
-  }));
-  EXPECT_TRUE(rode);
-  EXPECT_TRUE(heroWaited);
-  EXPECT_EQ(cell(z), std::pair(4.0, 2.0));
-  EXPECT_EQ(z.state->name, StateName::idle);
-  EXPECT_TRUE(claims(board).empty());
-  EXPECT_EQ(s->outcome.kind, StageOutcome::Kind::none);
-}
-
 // What the zombie does to the hero decides the stage: one death, whichever
 // piece brought the two together.
-TEST_F(ZombieStage, BroughtTogetherByABeltOrATeleporterTheZombieEatsTheHeroOnce) {
+TEST_F(ZombieStage, BesideItOrBroughtOntoItByABeltOrATeleporterTheZombieEatsTheHeroOnce) {
   struct Row {
     const char* what;
     const char* address;
     std::vector<std::string> keys; // the last brings them together
-    bool zombieActs;               // on the last move
+    size_t actsFrom;               // the zombie acts on the moves from this one
     std::pair<double, double> meal;
+    Dir facing; // on one cell, "down"
     // Who reports the death: the stage's visit of the cell the ride ends
     // on, while the zombie is still jumping; else the zombie, eating.
     StateName reportedWhile;
   };
   const Row rows[] = {
-      {"a zombie carried onto the hero", "4-3-6", {"a", "s"}, true, {4, 2}, StateName::eating},
-      {"the hero carried onto a zombie", "4-3-8", {"d"}, false, {4, 2}, StateName::jumping},
-      {"the hero teleported onto a zombie's pad", "4-3-9", {"w", "w"}, false, {6, 2}, StateName::eating},
+      {"the hero walks up beside a zombie", "4-3-5", {"s", "a"}, 0, {4, 2}, Dir::right, StateName::eating},
+      {"a zombie carried onto the hero", "4-3-6", {"a", "s"}, 1, {4, 2}, Dir::down, StateName::eating},
+      {"the hero carried onto a zombie", "4-3-8", {"d"}, 1, {4, 2}, Dir::down, StateName::jumping},
+      {"the hero teleported onto a zombie's pad",
+       "4-3-9",
+       {"w", "w"},
+       2,
+       {6, 2},
+       Dir::down,
+       StateName::eating},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -316,15 +297,14 @@ TEST_F(ZombieStage, BroughtTogetherByABeltOrATeleporterTheZombieEatsTheHeroOnce)
     Board& board = *s->stageBoard;
     Zombie& z = *zombiesOf(board).at(0);
     const PieceId hero = s->controlled;
-    for (size_t i = 0; i + 1 < row.keys.size(); ++i)
+    for (size_t i = 0; i + 1 < row.keys.size(); ++i) {
+      if (i >= row.actsFrom) z.reaction = 1;
       ASSERT_TRUE(move(*s, row.keys[i]));
+    }
     ASSERT_EQ(z.state->name, StateName::idle);
-    if (row.zombieActs) z.reaction = 1;
+    if (row.keys.size() - 1 >= row.actsFrom) z.reaction = 1;
     driver->played();
-    const long asked = s->movesAsked;
-    driver->hold(row.keys.back());
-    ASSERT_TRUE(driver->until([&] { return s->movesAsked > asked; }, 1, "the move"));
-    driver->release(row.keys.back());
+    ASSERT_TRUE(take(*s, row.keys.back()));
     std::vector<std::string> sounds;
     std::optional<StateName> reportedWhile;
     ASSERT_TRUE(driver->until(
@@ -340,9 +320,13 @@ TEST_F(ZombieStage, BroughtTogetherByABeltOrATeleporterTheZombieEatsTheHeroOnce)
     EXPECT_EQ(s->outcome.mode, std::optional(DeathMode::eaten));
     EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "defeat"), 1);
     EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "zombieattack"), 1);
+    // It bites on until the stage is built again.
+    EXPECT_GT(std::count(sounds.begin(), sounds.end(), "zombiebite"), 5);
     EXPECT_EQ(z.state->name, StateName::eating);
     EXPECT_EQ(z.attacking, std::optional(hero));
+    EXPECT_EQ(board.piece(hero).state->name, StateName::lying);
     EXPECT_EQ(cell(z), row.meal);
+    EXPECT_EQ(z.dir, row.facing);
     EXPECT_EQ(cell(board.piece(hero)), row.meal);
   }
 }
