@@ -20,8 +20,8 @@ public:
   // "h" for "left" and "right", "v" for "up" and "down".
   char orientation;
   int dX = 0, dY = 0;
-  // A monster on it casts its shadow.
-  bool receiveShadow = true;
+  // A flier above it casts its shadow.
+  bool receiveShadow() const override { return true; }
   // The sheet setup chose ("treadmill_h_left"); the plain one until then.
   std::string picture;
   SpriteSheet sheet;

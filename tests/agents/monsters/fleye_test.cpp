@@ -9,27 +9,12 @@
 #include "agents/monsters/slime.h"
 #include "agents/monsters/zombie.h"
 #include "agents/nothing.h"
+#include "agents/walkingfloor.h"
 #include "boards/dump.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// What a belt gives a flier above it: its shadow.
-class ShadowFloor : public Piece {
-public:
-  ShadowFloor(int cx, int cy) {
-    x = cx;
-    y = cy;
-    type = PieceType::walkingfloor;
-  }
-  bool receiveShadow() const override { return true; }
-  void update(double) override {}
-  void draw(int, int, double) override {}
-
-protected:
-  std::unique_ptr<Piece> cloneImpl() const override { return std::make_unique<ShadowFloor>(*this); }
-};
 
 TEST(Fleye, CastsItsShadowOnlyOnBareFloorAClaimOrABelt) {
   struct Row {
@@ -54,7 +39,7 @@ TEST(Fleye, CastsItsShadowOnlyOnBareFloorAClaimOrABelt) {
     Board& b = *env.board;
     const std::string w = row.what;
     if (w == "over a claim") monster::block(b, 3, 3);
-    if (w == "over a belt") b.addObject(std::make_unique<ShadowFloor>(3, 3));
+    if (w == "over a belt") b.addObject(std::make_unique<Walkingfloor>(3, 3, Dir::right));
     if (w == "over a pit") b.collGrid.set(3, 3, 8);
     if (w == "over a jar") b.addObject(std::make_unique<Jar>(3, 3));
     if (w == "over a button") b.addObject(std::make_unique<FloorButton>(3, 3, 1));
@@ -108,13 +93,17 @@ TEST(Fleye, ItsStepsRunNoStepHooks) {
   Fleye& eye = env.add<Fleye>(2, 2);
   env.plain("button", 3, 2, PieceType::button, {Hook::Step});
   env.plain("trapdoor", 4, 2, PieceType::device, {Hook::Step});
+  b.addObject(std::make_unique<Walkingfloor>(5, 2, Dir::down));
   env.clearSounds();
   monster::moveto(b, eye, 1, 0);
   EXPECT_EQ(env.played("fleye_move"), 1);
-  env.frames(30, DT);
-  monster::moveto(b, eye, 1, 0);
-  env.frames(30, DT);
-  EXPECT_EQ(eye.x, 4);
+  for (int i = 0; i < 3; ++i) {
+    env.frames(30, DT);
+    monster::moveto(b, eye, 1, 0);
+  }
+  env.frames(60, DT);
+  EXPECT_EQ(eye.x, 6) << "over the belt, not carried down it";
+  EXPECT_EQ(eye.y, 2);
   for (const std::string& line : env.log)
     EXPECT_EQ(line.rfind("step ", 0), std::string::npos) << line;
 }

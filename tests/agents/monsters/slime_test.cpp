@@ -9,6 +9,7 @@
 #include "agents/jar.h"
 #include "agents/monsters/slime.h"
 #include "agents/nothing.h"
+#include "agents/walkingfloor.h"
 #include "boards/dump.h"
 
 #include <gtest/gtest.h>
@@ -147,27 +148,6 @@ TEST(Slime, ShowsReadyTheMoveBeforeItActs) {
   EXPECT_EQ(s.animations.moving.frame(1), (anim::Rect{16, 32, 16, 16}));
 }
 
-// A stand-in closing its cell to slimes as open trapdoors and belts do;
-// the real trapdoor answers so too.
-class SlimeFence : public Piece {
-public:
-  SlimeFence(int cx, int cy) {
-    x = cx;
-    y = cy;
-    type = PieceType::walkingfloor;
-  }
-  void update(double) override {}
-  void draw(int, int, double) override {}
-  Hooks hooks() const override { return {Hook::Monsterblock}; }
-
-protected:
-  std::unique_ptr<Piece> cloneImpl() const override { return std::make_unique<SlimeFence>(*this); }
-  bool doMonsterblock(PieceId m) override {
-    const auto* mon = dynamic_cast<const Monster*>(&board->piece(m));
-    return mon && mon->race == "slime";
-  }
-};
-
 TEST(Slime, PathsAvoidOpenTrapdoorsAndBeltsButCrossAcid) {
   // A corridor with one way through at x = 4: what stands there decides.
   enum What { trapdoor, closedTrapdoor, belt, acid };
@@ -193,7 +173,7 @@ TEST(Slime, PathsAvoidOpenTrapdoorsAndBeltsButCrossAcid) {
       if (row.put == closedTrapdoor) b.piece(h).operate(true);
       env.frames(64, DT);
     } else if (row.put == belt) {
-      b.addObject(std::make_unique<SlimeFence>(4, 2));
+      b.addObject(std::make_unique<Walkingfloor>(4, 2, Dir::up));
     } else {
       b.addObject(std::make_unique<AcidPool>(4, 2));
     }
@@ -206,7 +186,7 @@ TEST(Slime, GoesAroundWhatIsClosedToSlimes) {
   Board& b = *env.board;
   Slime& s = env.add<Slime>(2, 2);
   const PieceId tim = env.hero("tim", 5, 2);
-  b.addObject(std::make_unique<SlimeFence>(3, 2));
+  b.addObject(std::make_unique<Walkingfloor>(3, 2, Dir::left));
   const std::optional<monster::Step> step = monster::getMovement(b, s, b.piece(tim));
   ASSERT_TRUE(step);
   EXPECT_EQ(step->dx, 0) << "not straight over the fence";
