@@ -1,0 +1,43 @@
+// A belt carries the hero onto a slime, a gem eater or a flying eye on the
+// real stage screen: the hero dies once, as the monster's kind says, and the
+// stage is built again two seconds after that one death.
+#include "screens/gamescreen.h"
+#include "support/stagedriver.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+TEST(BeltedMonsters, AHeroCarriedOntoOneDiesOnce) {
+  struct Row {
+    const char* address;
+    DeathMode mode;
+  };
+  for (Row row :
+       {Row{"3-3-1", DeathMode::eaten}, Row{"3-3-2", DeathMode::eaten}, Row{"3-3-3", DeathMode::carrying}}) {
+    SCOPED_TRACE(row.address);
+    support::StageDriver driver(STAGE_FIXTURE_TREE);
+    ASSERT_EQ(driver.load(*StageAddress::parse(row.address)), "");
+    ASSERT_TRUE(driver.settle());
+    const std::shared_ptr<GameScreen> first = driver.stage();
+    driver.played();
+    support::PlayOptions o;
+    o.rest = 0;
+    driver.play({Move::right}, o);
+    ASSERT_TRUE(
+        driver.until([&] { return first->outcome.kind == StageOutcome::Kind::death; }, 3, "the death"));
+    EXPECT_EQ(first->outcome.mode, row.mode);
+    const double died = driver.time();
+    // Past the slime's and the eye's own ends (0.8 s and 1.5 s): one report.
+    ASSERT_TRUE(driver.until([&] { return driver.stage() != first; }, 3, "the retry"));
+    // Two seconds and the screens' half-second transition; a second report
+    // would have restarted the two seconds.
+    EXPECT_LT(driver.time() - died, 2.6) << "a second report restarted the retry";
+    const std::vector<std::string> sounds = driver.played();
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "defeat"), 1);
+  }
+}
+
+} // namespace
