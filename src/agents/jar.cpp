@@ -91,7 +91,8 @@ MoveOutcome intoTeleporter(Piece& pushed, Board& board, PieceId moverId, int tx,
     }
   }
   if (!portal) return MoveOutcome::Refused;
-  SFX.play("jar");
+  // The pushed piece's own sound: a gem eater goes in silently.
+  if (!pushed.pushSound.empty()) SFX.play(pushed.pushSound);
   mover.heldPush = ++mover.pushCount;
   mover.state =
       std::make_shared<WalkState>(mover, pushed.x, pushed.y, SetBareState{moverId, StateName::waitingforjar});

@@ -40,4 +40,29 @@ TEST(BeltedMonsters, AHeroCarriedOntoOneDiesOnce) {
   }
 }
 
+TEST(BeltedMonsters, AGemEaterPushedIntoATeleporterGoesThroughAndTheMoveCompletesOnce) {
+  support::StageDriver driver(STAGE_FIXTURE_TREE);
+  ASSERT_EQ(driver.load(*StageAddress::parse("3-3-4")), "");
+  ASSERT_TRUE(driver.settle());
+  const std::shared_ptr<GameScreen> s = driver.stage();
+  Board& b = *s->stageBoard;
+  const PieceId eater = b.getObjectsOfType(PieceType::monster).at(0);
+  const int life = driver.life();
+  driver.played();
+  support::PlayOptions o;
+  o.rest = 2;
+  const support::PlayResult r = driver.play({Move::right}, o);
+  ASSERT_EQ(r.steps.size(), 1u);
+  EXPECT_EQ(r.steps[0].result, "Started");
+  EXPECT_EQ(b.piece(eater).x, 4);
+  EXPECT_EQ(b.piece(eater).y, 4);
+  EXPECT_TRUE(b.isOnBoard(eater));
+  EXPECT_EQ(driver.controlled().x, 2) << "the hero stepped onto the pad it left";
+  EXPECT_EQ(driver.controlled().state, StateName::idle);
+  EXPECT_EQ(driver.life(), life - 1);
+  EXPECT_EQ(s->outcome.kind, StageOutcome::Kind::none);
+  const std::vector<std::string> sounds = driver.played();
+  EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "jar"), 0) << "it goes in silently";
+}
+
 } // namespace
