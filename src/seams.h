@@ -155,6 +155,16 @@ public:
   virtual std::shared_ptr<ChatConnection> connection() = 0;
 };
 
+enum class Move;
+using MoveList = std::vector<Move>;
+
+// A viewer's move list as the twitch object hands it out: the list (one
+// shared handle) with the viewer's names.
+struct ViewerSolution {
+  std::shared_ptr<MoveList> moves;
+  std::string username, nickname;
+};
+
 // The run's one twitch object.
 class TwitchLink {
 public:
@@ -163,4 +173,7 @@ public:
   virtual void auth(const std::string& username, const std::string& token) = 0;
   virtual void update(double dt) = 0;
   virtual void onScreenChange(const std::shared_ptr<Screen>& screen) = 0;
+  // A list not used yet, drawn at random with the viewers' weights; none
+  // when there is none.
+  virtual std::optional<ViewerSolution> popSolution() { return std::nullopt; }
 };

@@ -47,6 +47,7 @@ struct Ring : TeleporterSeam {
 Extras defaults() {
   Extras e;
   e.tutorial = tutorialPanels();
+  e.input = inputExtras();
   e.emitters = std::make_shared<KindEmitters>();
   e.checkpoint = std::make_shared<ScreenCheckpoint>();
   e.teleporter = std::make_shared<Ring>();
@@ -148,6 +149,7 @@ void GameScreen::cameraHit() { camera.hit(drawScale(), *stageBoard); }
 
 void GameScreen::baseUpdate(double dt) {
   auto self = std::static_pointer_cast<GameScreen>(shared_from_this());
+  returnHeard = false;
   updateChildren(dt);
 
   if (inputOpen()) {
@@ -196,6 +198,8 @@ void GameScreen::pollHeldDirections() {
 // ---- Keys and replies ----
 
 void GameScreen::keypressed(const std::string& key, bool isrepeat) {
+  // The A button sends "return" first; its own call then knows it was heard.
+  if (key == "return") returnHeard = true;
   if (extras.tutorial && extras.tutorial->started(*this)) {
     extras.tutorial->keypressed(*this, key, isrepeat);
     return;
@@ -216,6 +220,8 @@ void GameScreen::keypressed(const std::string& key, bool isrepeat) {
     if (extras.checkpoint) extras.checkpoint->plantFlag(*this);
   } else if (key == "=" || key == "-") {
     if (extras.input) extras.input->zoom(*this, key == "=" ? 1 : -1);
+  } else if (key == "t") {
+    pickSolution();
   }
 }
 
@@ -232,10 +238,21 @@ void GameScreen::changeCharacter() {
 }
 
 Reply GameScreen::baseTouch(PointerEvent event, const TouchRecord& info) {
+  // A reply may replace this screen.
+  auto self = shared_from_this();
   if (extras.tutorial && extras.tutorial->touch(*this, event)) return Reply::None;
-  Reply r = hud->touch(event, info);
-  if (r != Reply::None) guiReply(r);
-  return r;
+  // Noted before the HUD sees the release that may end the talk.
+  const bool talking = hud->box && hud->box->visible;
+  if (!pan) {
+    Reply r = hud->touch(event, info);
+    if (r != Reply::None) {
+      guiReply(r);
+      return r;
+    }
+  }
+  if (talking) return Reply::None;
+  if (extras.input) extras.input->touch(*this, event, info);
+  return Reply::None;
 }
 
 void GameScreen::guiReply(Reply reply) {
@@ -508,6 +525,7 @@ void GameScreen::draw(DrawLayer layer) {
 
 void GameScreen::baseResize(double nw, double nh) {
   Element::baseResize(nw, nh);
+  clampZoom();
   hud->resize(nw, nh);
   if (extras.tutorial) extras.tutorial->resize(*this, nw, nh);
 }

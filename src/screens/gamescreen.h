@@ -26,6 +26,8 @@
 
 class FloorScreen;
 class TutorialPanels;
+class TwitchOverlay;
+struct ViewerSolution;
 struct TimerRecord;
 
 // How the stage ended, as the screen keeps it.
@@ -126,6 +128,59 @@ public:
   // outcome.
   long movesAsked = 0;
   std::optional<MoveOutcome> lastMove;
+
+  // Input extras (screens/gamescreen/zoompan.cpp, pointer.cpp,
+  // heroswitch.cpp, replay.cpp, twitchhooks.cpp).
+  static constexpr double PAN_CELLS_PER_SECOND = 12; // the stick at full tilt
+  static constexpr double PAN_START_SPEED = 0.35;    // a gliding camera keeps the view
+  static constexpr double LONG_PRESS = 0.5;
+  static constexpr double REPLAY_DELAY = 0.5;
+  // Set while the screen moves the camera's pan point.
+  bool pan = false;
+  // A pointer press on a hero: its cell, and how long it is held.
+  struct PressedCharacter {
+    PieceId hero;
+    int x = 0, y = 0;
+    double t = 0;
+  };
+  std::optional<PressedCharacter> pressedCharacter;
+  // The list being replayed, the options' own handle, and its start delay.
+  std::shared_ptr<MoveList> solution;
+  std::optional<double> solutionDelay;
+  std::optional<std::string> solutionUsername, solutionNickname;
+  // This frame's input brought a "return" to the keys.
+  bool returnHeard = false;
+
+  // Zoom: the board scale is the window scale plus the offset.
+  void setBoardScaleOffset(int offset);
+  void zoom(int step);
+  // After a resize: the board scale stays at 1 or more.
+  void clampZoom();
+  // The pan point, in cells.
+  void startPan(double cellX, double cellY);
+  void panBy(double dx, double dy);
+  void endPan();
+  void panWithStick(double dt);
+  void clampPan();
+  // What the tutorial panels and the HUD left of a pointer event.
+  void touchBoard(PointerEvent event, const TouchRecord& info);
+  void advanceLongPress(double dt);
+  // The switch itself, as changeCharacter's seam runs it.
+  void switchHeroes();
+  // The controlled hero and the HUD at rest, no tutorial panel started.
+  bool heroesMaySwitch() const;
+  void aButton();
+  // The replay: the list taken at show, one word per open frame.
+  void startReplay();
+  void advanceReplayDelay(double dt);
+  bool takeReplayedMove();
+  // Twitch.
+  TwitchOverlay* overlay() const;
+  void onSolutionReceived(const MoveList& list, const std::string& nickname, bool correction);
+  void pickSolution();
+  // Whether the list was taken: not while a countdown, another list or the
+  // ending is under way.
+  bool onSolutionAccepted(const ViewerSolution& list);
 
   // Whether the hero may take a move: at rest, and no reactions waiting.
   bool heroIdle() const;

@@ -54,6 +54,24 @@ TEST(ShippedStages, EachSolutionWinsAtEveryFrameLength) {
   }
 }
 
+// The same lists replayed by the stage screen itself, one word per open
+// frame, as a viewer's list is.
+TEST(ShippedStages, EachSolutionWinsWhenTheScreenReplaysIt) {
+  for (const ShippedStage& s : shippedStages()) {
+    SCOPED_TRACE(s.name());
+    support::StageDriver driver(QUORVATH_SOURCE_DIR);
+    const MoveList moves = support::StageDriver::solutionOf(s.address, s.played);
+    ASSERT_FALSE(moves.empty()) << "no solution";
+    const support::PlayResult r = driver.replay(s.address, moves, {}, optionsFor(s));
+    EXPECT_EQ(r.message, "");
+    EXPECT_EQ(r.words.size(), moves.size());
+    EXPECT_EQ(r.outcome.kind, StageOutcome::Kind::victory);
+    ASSERT_TRUE(driver.stage());
+    EXPECT_TRUE(driver.stage()->solutionWon);
+    EXPECT_TRUE(driver.recorded(s.address));
+  }
+}
+
 TEST(ShippedStages, NoneIsWonWithoutItsLastMove) {
   for (const ShippedStage& s : shippedStages()) {
     SCOPED_TRACE(s.name());

@@ -292,6 +292,87 @@ PlayResult StageDriver::play(const MoveList& moves, const PlayOptions& options) 
   return r;
 }
 
+PlayResult StageDriver::replay(const StageAddress& address, const MoveList& moves, const PlayOptions& options,
+                               std::shared_ptr<StageOptions> stageOptions) {
+  PlayResult r;
+  if (!stageOptions) stageOptions = std::make_shared<StageOptions>();
+  stageOptions->solution = std::make_shared<MoveList>(moves);
+  if (std::string error = load(address, stageOptions); !error.empty()) {
+    r.message = error;
+    return r;
+  }
+  auto ended = [this] { return outcome().kind != StageOutcome::Kind::none; };
+  // The new screen becomes current once the old one's transition is over.
+  if (!until([&] { return stage() && stage()->options == stageOptions; }, options.limit, "the stage to show")) {
+    r.message = "the stage never showed";
+    return r;
+  }
+  const long start = frames_;
+  std::shared_ptr<GameScreen> s = stage();
+  std::shared_ptr<MoveList> list = stageOptions->solution;
+  size_t next = 0;
+  bool begun = false; // the screen took the list at its show
+  long lastProgress = frames_;
+  while (!ended()) {
+    if (!s) break;
+    if (s->tutorialPanels && s->tutorialPanels->started() && s->tutorialPanels->tutorial->waitingInput) {
+      const auto& panel = *s->tutorialPanels->tutorial;
+      if (options.panelStops) {
+        r.message = "the panel " + panel.name + " is open";
+        break;
+      }
+      r.panelPages.push_back(panel.name + " " + std::to_string(panel.page));
+      press("return");
+    }
+    const size_t before = list ? list->size() : 0;
+    const bool waiting = list && !list->empty();
+    const Move front = waiting ? list->front() : Move::change;
+    const long asked = s->movesAsked;
+    const MoveList recorded = s->effectiveSolution;
+    frame();
+    if (auto now = stage(); now && now != s) {
+      // A new screen of the stage (a character's retry): it goes on with
+      // the words left, as a streamer would.
+      s = now;
+      if (!s || next >= moves.size()) break;
+      r.handedOver.push_back(next);
+      list = std::make_shared<MoveList>(moves.begin() + long(next), moves.end());
+      s->options->solution = list;
+      if (!s->solution) {
+        s->solution = list;
+        s->solutionDelay = 0;
+      }
+      lastProgress = frames_;
+      continue;
+    }
+    begun = begun || s->solution != nullptr;
+    if (waiting && list->size() < before) {
+      ReplayedWord w{next++, std::string(moveText(front)), frames_ - start, ""};
+      if (front == Move::change)
+        w.result = s->effectiveSolution != recorded ? "change" : "not taken";
+      else
+        w.result = s->movesAsked > asked ? outcomeText(s->lastMove) : "not taken";
+      r.words.push_back(w);
+      lastProgress = frames_;
+    }
+    if (begun && !s->solution) {
+      // The list ran out: wait for an outcome.
+      const long last = frames_ + long(std::ceil(options.rest / dt));
+      while (!ended() && frames_ < last && stage() == s)
+        frame();
+      break;
+    }
+    if (frames_ - lastProgress > long(std::ceil(options.limit / dt))) {
+      r.message =
+          "word " + std::to_string(next) + ": no word taken for " + std::to_string(options.limit) + " s";
+      break;
+    }
+  }
+  r.outcome = outcome();
+  r.unfinished = !ended();
+  return r;
+}
+
 MoveList StageDriver::solutionOf(const StageAddress& address, bool played) {
   const std::string file =
       stageFile(platform::get().assets(), address.world, address.floorText(), address.stage, played);

@@ -67,6 +67,16 @@ struct PlayedMove {
   std::string result;
 };
 
+// One word of a replayed list: the word, the frame whose update took it
+// (counted from the frame in which the stage became the current screen: 1 is
+// the first frame after it), and its result.
+struct ReplayedWord {
+  size_t index = 0;
+  std::string word;
+  long frame = 0;
+  std::string result;
+};
+
 struct PlayResult {
   StageOutcome outcome;
   std::vector<PlayedMove> steps;
@@ -83,6 +93,10 @@ struct PlayResult {
   // panel-stop mode, a limit);
   // empty when every move was played.
   std::string message;
+  // A replay: each word taken, and the index of the next word each time a
+  // new screen replaced the stage and took the rest.
+  std::vector<ReplayedWord> words;
+  std::vector<size_t> handedOver;
 };
 
 class StageDriver {
@@ -114,6 +128,12 @@ public:
   // waits for the input gate, holds its key until the screen takes a move
   // and lets go; after the last it runs on until an outcome or the rest.
   PlayResult play(const MoveList& moves, const PlayOptions& options = {});
+  // Builds the stage with the moves as its options' list and lets the
+  // screen replay them, closing panels as play does, until an outcome, or
+  // the rest after the list ran out, or a limit without a word taken. When
+  // another screen replaces the stage, the words left go to it.
+  PlayResult replay(const StageAddress& address, const MoveList& moves, const PlayOptions& options = {},
+                    std::shared_ptr<StageOptions> stageOptions = nullptr);
   // The move list the map at the address carries as its solution.
   static MoveList solutionOf(const StageAddress& address, bool played = false);
 

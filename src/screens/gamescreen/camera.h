@@ -95,7 +95,6 @@ public:
 
   std::string dump() const;
 
-private:
   // The target's position in cells, or none (no target, an id the board
   // does not hold).
   std::optional<std::pair<double, double>> targetCell(const Board& board) const;

@@ -54,6 +54,8 @@ public:
   virtual void zoom(GameScreen& screen, int step) = 0;
   virtual void onShow(GameScreen& screen) = 0;
   virtual void aButtonPressed(GameScreen& screen) = 0;
+  // A pointer event the tutorial panels and the HUD left to the board.
+  virtual void touch(GameScreen& /*screen*/, PointerEvent /*event*/, const TouchRecord& /*info*/) {}
 };
 
 // The checkpoint flag, the boss fight and the ending.
@@ -64,6 +66,8 @@ public:
   virtual void plantFlag(GameScreen& screen) = 0;
   // The screen restored from the checkpoint in game.slot, and its transition.
   virtual std::pair<std::shared_ptr<Screen>, std::string> restore(GameScreen& screen) = 0;
+  // The game's ending has begun: no viewer's list may replace the screen.
+  virtual bool endingBegun(const GameScreen& /*screen*/) const { return false; }
 };
 
 // The teleporter ring's recount and stop.
@@ -92,9 +96,11 @@ struct Extras {
 
 // The tutorial panels of the stage and of panning.
 std::shared_ptr<TutorialSeam> tutorialPanels();
+// Zoom, pan, pointer, hero switch and replay, as the stage screen's members.
+std::shared_ptr<InputSeam> inputExtras();
 
-// The seams as the game fills them today: the tutorial panels, the
-// teleporter ring and the death emitters.
+// The seams as the game fills them today: the tutorial panels, the input
+// extras, the teleporter ring and the death emitters.
 Extras defaults();
 // What every new stage screen is built with (the defaults until changed);
 // a screen keeps its own copy.
