@@ -303,7 +303,8 @@ PlayResult StageDriver::replay(const StageAddress& address, const MoveList& move
   }
   auto ended = [this] { return outcome().kind != StageOutcome::Kind::none; };
   // The new screen becomes current once the old one's transition is over.
-  if (!until([&] { return stage() && stage()->options == stageOptions; }, options.limit, "the stage to show")) {
+  if (!until([&] { return stage() && stage()->options == stageOptions; }, options.limit,
+             "the stage to show")) {
     r.message = "the stage never showed";
     return r;
   }
