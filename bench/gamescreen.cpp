@@ -159,6 +159,60 @@ void BM_BusyStageFrameGL(benchmark::State& state) {
 }
 BENCHMARK(BM_BusyStageFrameGL)->Unit(benchmark::kMicrosecond);
 
+// The busy stage again, while the screen replays a list (the hero walks
+// left and right, refilled as it runs low) and a finger drags the view to
+// and fro.
+void BM_BusyStagePanAndReplayFrameGL(benchmark::State& state) {
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("no display (run under xvfb-run)");
+    return;
+  }
+  // The map is larger than the window: its panning tutorial, seen, stays shut.
+  Data = SaveData();
+  Data.allowSaving = false;
+  Data.setFlag(std::string(saveflag::TUTORIAL_PAN), true);
+  StageOnGL on("3-1-12", busyMakers());
+  if (!on.error.empty()) {
+    state.SkipWithError(on.error.c_str());
+    return;
+  }
+  GameScreen& s = *on.stage;
+  for (int i = 0; i < 400 && game.transition; ++i)
+    on.frame();
+  std::vector<ScriptedMonster*> monsters = moves::monstersOf(*s.stageBoard);
+  for (ScriptedMonster* m : monsters) {
+    m->log = nullptr;
+    m->script = [down = true](Board&, ScriptedMonster& self) mutable {
+      down = !down;
+      return self.reaction(0, down ? -1 : 1);
+    };
+  }
+  auto list = std::make_shared<MoveList>();
+  s.options->solution = list;
+  s.solution = list;
+  const Piece& hero = s.stageBoard->piece(s.controlled);
+  s.startPan(hero.x, hero.y);
+  int frames = 0, words = 0;
+  for (auto _ : state) {
+    if (list->size() < 4) {
+      for (int i = 0; i < 64; ++i)
+        list->push_back(i % 2 ? Move::left : Move::right);
+      s.solution = list;
+    }
+    const size_t before = list->size();
+    ++frames;
+    s.panBy(frames % 120 < 60 ? 0.05 : -0.05, frames % 2 ? 0.02 : -0.02);
+    on.frame();
+    words += list->size() < before;
+  }
+  auto& g = on.window.host().graphics();
+  state.counters["words"] = words;
+  state.counters["drawCalls"] = g.lastFrameStats().drawCalls;
+  state.SetLabel("budget 2 ms CPU (a busy stage, panned and replaying)");
+  Data = SaveData();
+}
+BENCHMARK(BM_BusyStagePanAndReplayFrameGL)->Unit(benchmark::kMicrosecond);
+
 // The checkpoint flag's stage with its tutorial panel forever sliding in
 // (restarted before it comes to rest), against the same stage whose panel
 // was closed before: the panel's part of a frame, budget 0.1 ms CPU.

@@ -308,7 +308,8 @@ PlayResult StageDriver::replay(const StageAddress& address, const MoveList& move
     r.message = "the stage never showed";
     return r;
   }
-  const long start = frames_;
+  // That frame was its first update: frame 1.
+  const long start = frames_ - 1;
   std::shared_ptr<GameScreen> s = stage();
   std::shared_ptr<MoveList> list = stageOptions->solution;
   size_t next = 0;

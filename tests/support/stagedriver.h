@@ -68,8 +68,7 @@ struct PlayedMove {
 };
 
 // One word of a replayed list: the word, the frame whose update took it
-// (counted from the frame in which the stage became the current screen: 1 is
-// the first frame after it), and its result.
+// (frame 1 is the stage screen's first update), and its result.
 struct ReplayedWord {
   size_t index = 0;
   std::string word;
