@@ -113,6 +113,28 @@ int addCharacters(Board& board) {
   return made;
 }
 
+// The busy stage on show: its characters added, its monsters stepping to
+// and fro.
+struct Busy {
+  int characters = 0;
+  std::vector<ScriptedMonster*> monsters;
+};
+Busy readyBusyStage(StageOnGL& on) {
+  Busy busy;
+  busy.characters = addCharacters(*on.stage->stageBoard);
+  for (int i = 0; i < 400 && game.transition; ++i)
+    on.frame();
+  busy.monsters = moves::monstersOf(*on.stage->stageBoard);
+  for (ScriptedMonster* m : busy.monsters) {
+    m->log = nullptr;
+    m->script = [down = true](Board&, ScriptedMonster& self) mutable {
+      down = !down;
+      return self.reaction(0, down ? -1 : 1);
+    };
+  }
+  return busy;
+}
+
 // 24 by 18 with two heroes, twenty scripted monsters stepping to and fro,
 // forty of the game's pickups, jars and levers, and the seven characters
 // with their triggers: a new turn starts as soon as the last one ends, so
@@ -129,17 +151,7 @@ void BM_BusyStageFrameGL(benchmark::State& state) {
     return;
   }
   GameScreen& s = *on.stage;
-  const int characters = addCharacters(*s.stageBoard);
-  for (int i = 0; i < 400 && game.transition; ++i)
-    on.frame();
-  std::vector<ScriptedMonster*> monsters = moves::monstersOf(*s.stageBoard);
-  for (ScriptedMonster* m : monsters) {
-    m->log = nullptr;
-    m->script = [down = true](Board&, ScriptedMonster& self) mutable {
-      down = !down;
-      return self.reaction(0, down ? -1 : 1);
-    };
-  }
+  const Busy busy = readyBusyStage(on);
   int turns = 0;
   for (auto _ : state) {
     if (s.heroIdle()) {
@@ -149,9 +161,9 @@ void BM_BusyStageFrameGL(benchmark::State& state) {
     on.frame();
   }
   auto& g = on.window.host().graphics();
-  state.counters["monsters"] = double(monsters.size());
+  state.counters["monsters"] = double(busy.monsters.size());
   state.counters["heroes"] = double(s.stageBoard->characters.size());
-  state.counters["characters"] = characters;
+  state.counters["characters"] = busy.characters;
   state.counters["pieces"] = double(s.stageBoard->objects().size());
   state.counters["turns"] = turns;
   state.counters["drawCalls"] = g.lastFrameStats().drawCalls;
@@ -177,16 +189,7 @@ void BM_BusyStagePanAndReplayFrameGL(benchmark::State& state) {
     return;
   }
   GameScreen& s = *on.stage;
-  for (int i = 0; i < 400 && game.transition; ++i)
-    on.frame();
-  std::vector<ScriptedMonster*> monsters = moves::monstersOf(*s.stageBoard);
-  for (ScriptedMonster* m : monsters) {
-    m->log = nullptr;
-    m->script = [down = true](Board&, ScriptedMonster& self) mutable {
-      down = !down;
-      return self.reaction(0, down ? -1 : 1);
-    };
-  }
+  readyBusyStage(on);
   auto list = std::make_shared<MoveList>();
   s.options->solution = list;
   s.solution = list;

@@ -30,6 +30,9 @@ class TwitchOverlay;
 struct ViewerSolution;
 struct TimerRecord;
 
+// The direction of a move word; none for a switch.
+std::optional<Dir> dirOf(Move move);
+
 // How the stage ended, as the screen keeps it.
 struct StageOutcome {
   enum class Kind { none, victory, death };
@@ -181,6 +184,8 @@ public:
   // Whether the list was taken: not while a countdown, another list or the
   // ending is under way.
   bool onSolutionAccepted(const ViewerSolution& list);
+  // The magic hat was taken: the hero stands for the ending.
+  bool endingBegun() const;
 
   // Whether the hero may take a move: at rest, and no reactions waiting.
   bool heroIdle() const;

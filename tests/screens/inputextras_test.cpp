@@ -11,18 +11,14 @@
 #include "lib/richtext.h"
 #include "locale.h"
 #include "seams.h"
+#include "support/talk_tables.h"
 
 #include <cmath>
 
 namespace {
 
-// A checkpoint seam that only says when the flag is asked for and whether
-// the ending has begun.
-struct FlagRecorder : SeamRecorder {
-  using SeamRecorder::SeamRecorder;
-  bool ending = false;
-  bool endingBegun(const GameScreen&) const override { return ending; }
-};
+// A checkpoint seam that only says when the flag is asked for.
+using FlagRecorder = SeamRecorder;
 
 class InputTest : public StageTest {
 protected:
@@ -502,6 +498,45 @@ TEST_F(InputTest, TheGamepadAOnATalksLastLineDoesNotSwitchToo) {
   EXPECT_FALSE(s->returnHeard);
   s->aButtonPressed();
   EXPECT_NE(s->controlled, second);
+}
+
+// While a character talks the board hears no pointer: the release that
+// turns the talk's last line goes no further.
+TEST_F(InputTest, TheBoardHearsNothingWhileACharacterTalks) {
+  localization::StringTable en = talk::english(), pt = talk::portuguese();
+  Locale = LocaleTables(en, pt, en);
+  struct Restore {
+    ~Restore() { Locale = LocaleTables(); }
+  } restore;
+  auto s = start("4-1-6");
+  ASSERT_TRUE(s);
+  ASSERT_TRUE(rest(*s));
+  driver->hold("d");
+  ASSERT_TRUE(driver->until([&] { return s->movesAsked > 0; }, 1, "the step"));
+  driver->release("d");
+  ASSERT_TRUE(driver->until([&] { return s->hud->box->visible && s->hud->stateName() == "conversation"; }, 3,
+                            "the talk"));
+  const auto hero = driver->controlled();
+  int turns = 0;
+  while (s->hud->stateName() == "conversation" && turns < 10) {
+    // On the hero: were the board to hear it, the last line's release would
+    // be a tap that switches to jess, who has just joined.
+    const auto [x, y] = point(*s, hero.x, hero.y);
+    driver->host.pressMouse(x, y);
+    driver->frame();
+    EXPECT_FALSE(s->pan) << "a press during the talk started a pan";
+    EXPECT_FALSE(s->pressedCharacter);
+    driver->host.releaseMouse(x, y);
+    driver->frame();
+    driver->run(0.5);
+    ++turns;
+  }
+  EXPECT_EQ(s->hud->stateName() == "conversation", false) << "the releases went to the talk";
+  EXPECT_FALSE(s->pan);
+  EXPECT_TRUE(s->effectiveSolution == MoveList{Move::right});
+  driver->run(0.5);
+  EXPECT_EQ(s->stageBoard->characters.size(), 2u) << "jess joined";
+  EXPECT_EQ(s->controlled, s->stageBoard->characters.front());
 }
 
 } // namespace

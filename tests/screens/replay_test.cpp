@@ -340,16 +340,13 @@ TEST_F(ReplayTest, NoListIsAcceptedDuringACountdownOrWhileOneIsComing) {
 }
 
 TEST_F(ReplayTest, NoListIsAcceptedOnceTheEndingHasBegun) {
-  struct Ending : SeamRecorder {
-    using SeamRecorder::SeamRecorder;
-    bool endingBegun(const GameScreen&) const override { return true; }
-  };
-  stage::extras().checkpoint = std::make_shared<Ending>(&log);
   linkTwitch();
   auto s = start("1-1-1");
   ASSERT_TRUE(s);
+  s->ending();
   EXPECT_FALSE(s->onSolutionAccepted({listOf({Move::right}), "u", "v"}));
   EXPECT_EQ(s->hud->stateName(), "idle");
+  EXPECT_FALSE(s->options->solution);
 }
 
 // ---- Lifetime ----

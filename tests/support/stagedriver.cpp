@@ -317,7 +317,11 @@ PlayResult StageDriver::replay(const StageAddress& address, const MoveList& move
   long lastProgress = frames_;
   while (!ended()) {
     if (!s) break;
-    if (s->tutorialPanels && s->tutorialPanels->started() && s->tutorialPanels->tutorial->waitingInput) {
+    if (s->hud->stateName() == "conversation") {
+      ++r.talkPresses;
+      press("return");
+    } else if (s->tutorialPanels && s->tutorialPanels->started() &&
+               s->tutorialPanels->tutorial->waitingInput) {
       const auto& panel = *s->tutorialPanels->tutorial;
       if (options.panelStops) {
         r.message = "the panel " + panel.name + " is open";
@@ -337,7 +341,7 @@ PlayResult StageDriver::replay(const StageAddress& address, const MoveList& move
       // the words left, as a streamer would.
       s = now;
       if (!s || next >= moves.size()) break;
-      r.handedOver.push_back(next);
+      r.replacedAt.push_back(next);
       list = std::make_shared<MoveList>(moves.begin() + long(next), moves.end());
       s->options->solution = list;
       if (!s->solution) {

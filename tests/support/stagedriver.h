@@ -92,10 +92,9 @@ struct PlayResult {
   // panel-stop mode, a limit);
   // empty when every move was played.
   std::string message;
-  // A replay: each word taken, and the index of the next word each time a
-  // new screen replaced the stage and took the rest.
+  // A replay: each word taken (a new screen that replaced the stage took the
+  // rest, from the index in replacedAt).
   std::vector<ReplayedWord> words;
-  std::vector<size_t> handedOver;
 };
 
 class StageDriver {

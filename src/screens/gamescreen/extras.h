@@ -66,8 +66,6 @@ public:
   virtual void plantFlag(GameScreen& screen) = 0;
   // The screen restored from the checkpoint in game.slot, and its transition.
   virtual std::pair<std::shared_ptr<Screen>, std::string> restore(GameScreen& screen) = 0;
-  // The game's ending has begun: no viewer's list may replace the screen.
-  virtual bool endingBegun(const GameScreen& /*screen*/) const { return false; }
 };
 
 // The teleporter ring's recount and stop.

@@ -24,6 +24,8 @@ Move moveOf(Dir dir) {
   return Move::right;
 }
 
+} // namespace
+
 std::optional<Dir> dirOf(Move move) {
   switch (move) {
   case Move::up:
@@ -39,8 +41,6 @@ std::optional<Dir> dirOf(Move move) {
   }
   return std::nullopt;
 }
-
-} // namespace
 
 bool GameScreen::heroIdle() const { return heroState() == StateName::idle && !reactionsWaiting; }
 

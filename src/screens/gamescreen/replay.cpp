@@ -57,22 +57,9 @@ bool GameScreen::takeReplayedMove() {
   }
   const Move word = solution->front();
   solution->erase(solution->begin());
-  switch (word) {
-  case Move::change:
+  if (const std::optional<Dir> dir = dirOf(word))
+    handleMovement(*dir);
+  else
     changeCharacter();
-    break;
-  case Move::up:
-    handleMovement(Dir::up);
-    break;
-  case Move::down:
-    handleMovement(Dir::down);
-    break;
-  case Move::left:
-    handleMovement(Dir::left);
-    break;
-  case Move::right:
-    handleMovement(Dir::right);
-    break;
-  }
   return true;
 }

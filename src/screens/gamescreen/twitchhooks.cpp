@@ -9,6 +9,8 @@
 #include "seams.h"
 #include "sfx.h"
 
+bool GameScreen::endingBegun() const { return heroState() == StateName::thegameisover; }
+
 TwitchOverlay* GameScreen::overlay() const { return dynamic_cast<TwitchOverlay*>(hud->twitchGUI.get()); }
 
 void GameScreen::onSolutionReceived(const MoveList&, const std::string& nickname, bool correction) {
@@ -34,9 +36,7 @@ void GameScreen::pickSolution() {
 bool GameScreen::onSolutionAccepted(const ViewerSolution& list) {
   // Not over a death's or a victory's countdown, a list already coming, or
   // the ending: its switch would race theirs.
-  if (!list.moves || timer || hud->stateName() == "receivingSolution" ||
-      (extras.checkpoint && extras.checkpoint->endingBegun(*this)))
-    return false;
+  if (!list.moves || timer || hud->stateName() == "receivingSolution" || endingBegun()) return false;
   auto self = shared_from_this();
   options->solution = list.moves;
   options->solutionUsername = list.username;
