@@ -19,20 +19,6 @@ constexpr double LIFT = 7;
 constexpr double SWOOP_TIME = 0.5, CARRY_TIME = 1;
 constexpr double REACH = 18;
 
-int row(Dir d) {
-  switch (d) {
-  case Dir::down:
-    return 1;
-  case Dir::up:
-    return 2;
-  case Dir::right:
-    return 3;
-  case Dir::left:
-    return 4;
-  }
-  return 1;
-}
-
 // The swoop: the eye draws back, then lunges 18 pixels at the target,
 // shaking a little, and carries it off.
 class Swoop : public PieceState {
@@ -127,8 +113,8 @@ Fleye::Fleye(int cx, int cy, Board& b, std::string r) : Monster(cx, cy, std::mov
   walkSound = "fleyemovement";
   const anim::Grid grid(16, 32, 192, 160);
   for (Dir d : {Dir::up, Dir::down, Dir::left, Dir::right}) {
-    animations.idle[size_t(d)] = anim::Animation(grid.frames("1-6", row(d)), 0.1);
-    animations.ready[size_t(d)] = anim::Animation(grid.frames("7-12", row(d)), 0.05);
+    animations.idle[size_t(d)] = anim::Animation(grid.frames("1-6", monster::dirRow(d)), 0.1);
+    animations.ready[size_t(d)] = anim::Animation(grid.frames("7-12", monster::dirRow(d)), 0.05);
   }
   animations.attacking = anim::Animation(grid.frames("1-6", 5), 0.05);
   animations.carrying = anim::Animation(grid.frames("1-6", 5), 0.035);
@@ -166,14 +152,7 @@ std::optional<MonsterReaction> Fleye::doReact() {
   return monster::react(*board, *this);
 }
 
-void Fleye::doMove(const MonsterReaction& r, double) {
-  if (r.attack && r.target) {
-    attack(*r.target, std::nullopt);
-    return;
-  }
-  dir = r.dir;
-  monster::moveto(*board, *this, r.offsetX, r.offsetY);
-}
+void Fleye::doMove(const MonsterReaction& r, double) { monster::moveOrAttack(*this, r); }
 
 void Fleye::doAttack(PieceId target, std::optional<Continuation>) {
   if (isAttacking) return;
@@ -217,11 +196,7 @@ void Fleye::doOnEvent(Board& b, const PieceEvent& e) {
 }
 
 bool Fleye::doStep(Board& b, PieceId mover, std::optional<Continuation>) {
-  Piece& arriver = b.piece(mover);
-  if (arriver.type == PieceType::character)
-    attack(mover, std::nullopt);
-  else if (arriver.type == PieceType::monster && arriver.has(Hook::Attack))
-    arriver.attack(id, std::nullopt);
+  monster::meet(b, *this, mover);
   return false;
 }
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr double LIFT = 7, CLIP_W = 16, CLIP_H = 20;
+constexpr double LIFT = 7;
 constexpr double BALLOON_UP = 20;
 
 const PieceType FOOD[] = {PieceType::collectable};
@@ -65,14 +65,7 @@ std::optional<MonsterReaction> GemEater::doReact() {
   return hostile;
 }
 
-void GemEater::doMove(const MonsterReaction& r, double) {
-  if (r.attack && r.target) {
-    attack(*r.target, std::nullopt);
-    return;
-  }
-  dir = r.dir;
-  monster::moveto(*board, *this, r.offsetX, r.offsetY);
-}
+void GemEater::doMove(const MonsterReaction& r, double) { monster::moveOrAttack(*this, r); }
 
 void GemEater::doAttack(PieceId target, std::optional<Continuation>) {
   SFX.play("zombieattack");
@@ -101,11 +94,7 @@ void GemEater::doOnEvent(Board& b, const PieceEvent& e) {
 }
 
 bool GemEater::doStep(Board& b, PieceId mover, std::optional<Continuation>) {
-  Piece& arriver = b.piece(mover);
-  if (arriver.type == PieceType::character)
-    attack(mover, std::nullopt);
-  else if (arriver.type == PieceType::monster && arriver.has(Hook::Attack))
-    arriver.attack(id, std::nullopt);
+  monster::meet(b, *this, mover);
   return false;
 }
 
@@ -133,12 +122,9 @@ void GemEater::draw(int px, int py, double) {
   if (!visible || !image) return;
   auto& g = platform::get().graphics();
   g.setColor(255, 255, 255, 255);
-  if (!noScissor) {
-    const ClipRect c = board->clipRect(px, py, LIFT, CLIP_W, CLIP_H);
-    g.setScissor(int(std::lround(c.x)), int(std::lround(c.y)), int(std::lround(c.w)), int(std::lround(c.h)));
-  }
+  const bool clipped = monster::clipToCell(*this, px, py);
   picture.draw(*image, px + offX, py - LIFT + offY);
-  if (!noScissor) g.clearScissor();
+  if (clipped) g.clearScissor();
   if (!balloon || !state || state->name != StateName::idle || !balloonImage) return;
   balloon->animation.draw(*balloonImage, px, py - BALLOON_UP);
   if (balloon->balloontimer >= DIGIT_TIME && timerImage)

@@ -3,6 +3,8 @@
 #include "agents/nothing.h"
 #include "boards/board.h"
 #include "boards/dump.h"
+#include "platform/gfx.h"
+#include "platform/platform.h"
 #include "states/jumpstate.h"
 #include "states/piecestate.h"
 #include "states/walkstate.h"
@@ -233,6 +235,45 @@ void setPhase(anim::Animation& a, int initiative) {
 
 std::string animText(const anim::Animation& a) {
   return std::to_string(a.position()) + "@" + Dump::number(a.timer()) + " ";
+}
+
+int dirRow(Dir d) {
+  switch (d) {
+  case Dir::down:
+    return 1;
+  case Dir::up:
+    return 2;
+  case Dir::right:
+    return 3;
+  case Dir::left:
+    return 4;
+  }
+  return 1;
+}
+
+void moveOrAttack(Monster& m, const MonsterReaction& r) {
+  if (r.attack && r.target) {
+    m.attack(*r.target, std::nullopt);
+    return;
+  }
+  m.dir = r.dir;
+  moveto(*m.board, m, r.offsetX, r.offsetY);
+}
+
+void meet(Board& board, Monster& m, PieceId mover) {
+  Piece& arriver = board.piece(mover);
+  if (arriver.type == PieceType::character)
+    m.attack(mover, std::nullopt);
+  else if (arriver.type == PieceType::monster && arriver.has(Hook::Attack))
+    arriver.attack(m.id, std::nullopt);
+}
+
+bool clipToCell(const Monster& m, int px, int py) {
+  if (m.noScissor) return false;
+  const ClipRect c = m.board->clipRect(px, py, 7, 16, 20);
+  platform::get().graphics().setScissor(int(std::lround(c.x)), int(std::lround(c.y)), int(std::lround(c.w)),
+                                        int(std::lround(c.h)));
+  return true;
 }
 
 void reportDeath(Board& board, DeathMode mode) {

@@ -121,6 +121,24 @@ bool getCastShadow(Board& board, const Monster& m);
 void setPhase(anim::Animation& a, int initiative);
 // An animation's frame and clock for a dump: "3@0.05 ".
 std::string animText(const anim::Animation& a);
+// The same for every animation a race visits.
+template <class Race> std::string animationsText(Race& race) {
+  std::string text;
+  race.forEachAnimation([&text](anim::Animation& a) { text += animText(a); });
+  return text;
+}
+// The sheet row of a facing: down 1, up 2, right 3, left 4.
+int dirRow(Dir d);
+
+// What a race does with a reaction: attack its target, or face the step and
+// take it.
+void moveOrAttack(Monster& m, const MonsterReaction& r);
+// An arrival on its cell: a hero is attacked by it, a monster attacks it, a
+// jar does nothing.
+void meet(Board& board, Monster& m, PieceId mover);
+// Clips a race's drawing to the 16 by 20 window from 7 pixels above its
+// cell, unless it is being carried; true when a clip was set.
+bool clipToCell(const Monster& m, int px, int py);
 
 // The one way a monster tells of a hero's death: only while the stage has
 // life left, so a death already reported is not reported again.

@@ -14,7 +14,6 @@
 namespace {
 
 constexpr double DRAWN_UP = 2;
-constexpr double LIFT = 7, CLIP_W = 16, CLIP_H = 20;
 constexpr double SLIDE_TIME = 0.3;
 constexpr int MELTED = 4, RISEN = 4, SWALLOWED = 3, ATE = 11;
 
@@ -218,11 +217,7 @@ void Slime::doOnEvent(Board& b, const PieceEvent& e) {
 }
 
 bool Slime::doStep(Board& b, PieceId mover, std::optional<Continuation>) {
-  Piece& arriver = b.piece(mover);
-  if (arriver.type == PieceType::character)
-    attack(mover, std::nullopt);
-  else if (arriver.type == PieceType::monster && arriver.has(Hook::Attack))
-    arriver.attack(id, std::nullopt);
+  monster::meet(b, *this, mover);
   return false;
 }
 
@@ -255,12 +250,9 @@ void Slime::draw(int px, int py, double) {
     trail->animation.draw(*trail->sheet, trail->pos.x + offX, trail->pos.y - DRAWN_UP + offY);
   const SheetAnimation shown = getAnimation();
   if (!shown.sheet) return;
-  if (!noScissor) {
-    const ClipRect c = board->clipRect(px, py, LIFT, CLIP_W, CLIP_H);
-    g.setScissor(int(std::lround(c.x)), int(std::lround(c.y)), int(std::lround(c.w)), int(std::lround(c.h)));
-  }
+  const bool clipped = monster::clipToCell(*this, px, py);
   shown.animation->draw(*shown.sheet, px + offX, py - DRAWN_UP + offY);
-  if (!noScissor) g.clearScissor();
+  if (clipped) g.clearScissor();
 }
 
 void Slime::dumpOwn(Dump& d) const {

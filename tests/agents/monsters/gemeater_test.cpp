@@ -229,20 +229,6 @@ TEST(GemEater, PushedIntoAcidItStandsUnharmedAndThePusherGoesOn) {
   EXPECT_TRUE(reactOnTheThird(g));
 }
 
-TEST(GemEater, AHeroBeltedOntoItDiesOnce) {
-  RaceEnv env;
-  Board& b = *env.board;
-  env.stage.probe = [&] { env.stage.lives = 0; };
-  GemEater& g = env.add<GemEater>(3, 3);
-  const PieceId tim = env.hero("tim", 3, 3);
-  g.step(b, tim, std::nullopt);
-  g.attack(tim, std::nullopt);
-  env.stage.onDeath(DeathMode::eaten);
-  env.frames(60, DT);
-  EXPECT_FALSE(b.isOnBoard(tim));
-  EXPECT_EQ(env.count("death eaten"), 1);
-}
-
 TEST(GemEater, ANewOneShowsItsBalloonWithTheMovesItWaits) {
   for (int initiative : {0, 7}) {
     SCOPED_TRACE(initiative);

@@ -14,14 +14,6 @@
 
 namespace {
 
-MonsterReaction reactionOf(Monster& m) {
-  std::optional<MonsterReaction> r;
-  for (int i = 0; i < 3 && !r; ++i)
-    r = m.react();
-  EXPECT_TRUE(r);
-  return r ? *r : MonsterReaction{};
-}
-
 TEST(RacesClone, ACopyMidActionPlaysOnAlikeOnItsOwnBoard) {
   struct Row {
     const char* what;

@@ -1,6 +1,9 @@
 #include "races_fixture.h"
 
+#include "agents/monsters/monster.h"
 #include "sfx.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 
@@ -35,4 +38,12 @@ int RaceEnv::onCell(int x, int y, PieceType type) const {
   for (PieceId id : board->getObjects(x, y, true))
     if (board->piece(id).type == type) ++n;
   return n;
+}
+
+MonsterReaction reactionOf(Monster& m) {
+  std::optional<MonsterReaction> r;
+  for (int i = 0; i < 3 && !r; ++i)
+    r = m.react();
+  EXPECT_TRUE(r);
+  return r ? *r : MonsterReaction{};
 }

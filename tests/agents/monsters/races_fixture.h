@@ -13,6 +13,11 @@
 
 constexpr double DT = 1.0 / 64;
 
+class Monster;
+struct MonsterReaction;
+// What the monster's countdown gives within three counted moves.
+MonsterReaction reactionOf(Monster& m);
+
 struct RaceEnv : StageEnv {
   explicit RaceEnv(int w = 8, int h = 6);
 

@@ -128,6 +128,26 @@ TEST(Races, WhoAttacksWhomWhenAPieceArrivesOnTheCell) {
     }
 }
 
+TEST(Races, AHeroBeltedOntoASlimeOrAGemEaterDiesOnce) {
+  // The stage's visit reports "eaten" when the ride ends on the monster's
+  // cell, as the stage does (the life is then gone); the monster's own
+  // report at the end of its attack is dropped.
+  for (Race race : {Race::slime, Race::gemeater}) {
+    SCOPED_TRACE(raceName(race));
+    RaceEnv env;
+    Board& b = *env.board;
+    env.stage.probe = [&] { env.stage.lives = 0; };
+    Monster& m = addRace(env, race, 3, 3);
+    const PieceId tim = env.hero("tim", 3, 3);
+    m.step(b, tim, std::nullopt);
+    m.attack(tim, std::nullopt);
+    env.stage.onDeath(DeathMode::eaten);
+    env.frames(128, DT);
+    EXPECT_FALSE(b.isOnBoard(tim));
+    EXPECT_EQ(env.count("death eaten"), 1);
+  }
+}
+
 TEST(Races, ConstructionMakesEachRaceInPhaseWithItsInitiativeAndAwardsItsMeeting) {
   struct Row {
     Race race;

@@ -19,14 +19,6 @@
 
 namespace {
 
-MonsterReaction reactionOf(Slime& s) {
-  std::optional<MonsterReaction> r;
-  for (int i = 0; i < 3 && !r; ++i)
-    r = s.react();
-  EXPECT_TRUE(r);
-  return r ? *r : MonsterReaction{};
-}
-
 TEST(Slime, LeavesAcidWhereNoSwitchOrPoolIsAlready) {
   struct Row {
     const char* what;
@@ -250,22 +242,6 @@ TEST(Slime, EngulfsAHeroAndLiesDeadWhereItAte) {
     EXPECT_EQ(s.getAnimation().animation, &s.animations.dead);
     EXPECT_EQ(s.getAnimation().sheet, s.image);
   }
-}
-
-TEST(Slime, AHeroBeltedOntoItDiesOnce) {
-  // The stage's visit reports "eaten" when the ride ends on the slime's
-  // cell; the slime's own report at the end of its attack is then dropped.
-  RaceEnv env;
-  Board& b = *env.board;
-  env.stage.probe = [&] { env.stage.lives = 0; };
-  Slime& s = env.add<Slime>(3, 3);
-  const PieceId tim = env.hero("tim", 3, 3);
-  s.step(b, tim, std::nullopt);
-  s.attack(tim, std::nullopt);
-  env.stage.onDeath(DeathMode::eaten);
-  env.frames(128, DT);
-  EXPECT_EQ(env.count("death eaten"), 1);
-  EXPECT_EQ(s.state->name, StateName::dead);
 }
 
 TEST(Slime, DrawsItsTrailUnclippedAndItsFrameInItsCellsWindow) {
