@@ -3,6 +3,9 @@
 // the busy stage's budget of 2 ms CPU: a dark stage, and a crowded one with
 // its monsters always mid-turn.
 #include "screens/gamescreen.h"
+#include "agents/monsters/fleye.h"
+#include "agents/monsters/gemeater.h"
+#include "agents/monsters/slime.h"
 #include "agents/npcs/npc.h"
 #include "agents/trigger.h"
 #include "data.h"
@@ -18,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <map>
 #include <memory>
 
 namespace {
@@ -257,5 +261,94 @@ BENCHMARK(BM_PanelSlidingInFrameGL)->Unit(benchmark::kMicrosecond);
 
 void BM_PanelClosedFrameGL(benchmark::State& state) { stageWithPanel(state, false); }
 BENCHMARK(BM_PanelClosedFrameGL)->Unit(benchmark::kMicrosecond);
+
+// The busy room with ten slimes, ten flying eyes and ten gem eaters of the
+// game's own, always in the middle of a step: slimes sliding with their
+// trails, eyes flying with their shadows, gem eaters hopping or standing
+// under their balloons.
+const Makers& racesMakers() {
+  static const Makers table = [] {
+    Makers m = gameMakers();
+    m[Slot::monster] = [](const MakeArgs& a) {
+      static const char* const RACES[] = {"slime", "fleye", "gemeater"};
+      MakeArgs as = a;
+      as.name = RACES[(a.x / 4 + a.y) % 3];
+      return gameMakers()[Slot::monster](as);
+    };
+    return m;
+  }();
+  return table;
+}
+
+void BM_RacesStageFrameGL(benchmark::State& state) {
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("no display (run under xvfb-run)");
+    return;
+  }
+  StageOnGL on("3-1-12", racesMakers());
+  if (!on.error.empty()) {
+    state.SkipWithError(on.error.c_str());
+    return;
+  }
+  GameScreen& s = *on.stage;
+  Board& b = *s.stageBoard;
+  for (int i = 0; i < 400 && game.transition; ++i)
+    on.frame();
+  // Up to ten of each on the free rows below the pieces.
+  std::map<std::string, int> count;
+  for (PieceId id : b.getObjectsOfType(PieceType::monster))
+    ++count[b.as<Monster>(id)->race];
+  int x = 3;
+  for (const char* race : {"slime", "fleye", "gemeater"})
+    for (; count[race] < 10; ++count[race], x += 2) {
+      MakeArgs a(b, 2 + x % 20, 13 + 2 * (x / 20));
+      a.name = race;
+      gameMakers()[Slot::monster](a);
+    }
+  std::vector<Monster*> monsters;
+  for (PieceId id : b.getObjectsOfType(PieceType::monster))
+    monsters.push_back(b.as<Monster>(id));
+  // Every other gem eater stands still under its balloon, which shows
+  // only at rest; the rest hop to and fro.
+  std::map<Monster*, int> way;
+  int eaters = 0;
+  std::map<Monster*, bool> stands;
+  for (Monster* m : monsters)
+    if (dynamic_cast<GemEater*>(m)) stands[m] = eaters++ % 2 == 0;
+  auto keepBusy = [&] {
+    for (Monster* m : monsters) {
+      auto* eater = dynamic_cast<GemEater*>(m);
+      if (eater && !eater->balloon) eater->showBalloon();
+      if (m->state->name != StateName::idle || (eater && stands[m])) continue;
+      const int dx = (way[m] ^= 1) ? 1 : -1;
+      if (auto* slime = dynamic_cast<Slime*>(m))
+        slime->walk(dx > 0 ? Dir::right : Dir::left, dx, 0, Continuation{});
+      else
+        monster::moveto(b, *m, dx, 0);
+    }
+  };
+  for (int i = 0; i < 64; ++i) {
+    keepBusy();
+    on.frame();
+  }
+  for (auto _ : state) {
+    keepBusy();
+    on.frame();
+  }
+  auto& g = on.window.host().graphics();
+  int shadows = 0, trails = 0, balloons = 0;
+  for (Monster* m : monsters) {
+    if (auto* e = dynamic_cast<Fleye*>(m)) shadows += e->castshadow;
+    if (auto* sl = dynamic_cast<Slime*>(m)) trails += bool(sl->trail);
+    if (auto* ge = dynamic_cast<GemEater*>(m)) balloons += bool(ge->balloon);
+  }
+  state.counters["monsters"] = double(monsters.size());
+  state.counters["shadows"] = shadows;
+  state.counters["trails"] = trails;
+  state.counters["balloons"] = balloons;
+  state.counters["drawCalls"] = g.lastFrameStats().drawCalls;
+  state.SetLabel("budget 2 ms CPU (thirty monsters of three races)");
+}
+BENCHMARK(BM_RacesStageFrameGL)->Unit(benchmark::kMicrosecond);
 
 } // namespace
