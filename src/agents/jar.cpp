@@ -100,6 +100,13 @@ MoveOutcome intoTeleporter(Piece& pushed, Board& board, PieceId moverId, int tx,
   return MoveOutcome::Started;
 }
 
+// A piece on its way off the board is not pushed: one falling down a hole,
+// or one melting in acid, whose pusher the melt may release before the
+// board removes it.
+bool leaving(const Piece& piece) {
+  return isFalling(piece) || (piece.state && piece.state->name == StateName::done);
+}
+
 void arrive(Piece& pushed, Board& board, PieceId mover, uint32_t push) {
   const Continuation letGo = event(pushed.id, "release", mover, double(push));
   bool taken = false;
@@ -139,7 +146,7 @@ std::pair<int, int> calcPos(const Piece& mover) {
 }
 
 MoveOutcome push(Piece& pushed, Board& board, PieceId moverId, Continuation onDone) {
-  if (isFalling(pushed)) return MoveOutcome::Refused;
+  if (leaving(pushed)) return MoveOutcome::Refused;
   Piece& mover = board.piece(moverId);
   const auto [tx, ty] = calcPos(mover);
   const Collision c = board.getColl(tx, ty);

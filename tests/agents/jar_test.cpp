@@ -3,6 +3,7 @@
 #include "support/scripted_monster.h"
 #include "support/stage_env.h"
 
+#include "agents/acid.h"
 #include "agents/button.h"
 #include "agents/device.h"
 #include "agents/hatch.h"
@@ -237,6 +238,42 @@ TEST(JarArrival, AStepperThatEndsTheArrivalKeepsTheLaterOnesUnstepped) {
   EXPECT_EQ(stateOf(env, hero), StateName::waitingjar);
   run(*pool->held, *env.board);
   EXPECT_EQ(stateOf(env, hero), StateName::idle);
+}
+
+// A pushable piece the acid does not melt, pushed as a jar is (the gem
+// eater): the pool declines it, so the arrival goes on past the pool and
+// the pusher is not left waiting.
+struct Pushable : Plain {
+  using Plain::Plain;
+  std::unique_ptr<Piece> cloneImpl() const override { return std::make_unique<Pushable>(*this); }
+  void doOnEvent(Board& b, const PieceEvent& e) override { jar::onPushEvent(*this, b, e); }
+};
+
+TEST(JarArrival, APoolThatDeclinesThePushedPieceLetsTheArrivalGoOn) {
+  for (bool stepperAfter : {false, true}) {
+    SCOPED_TRACE(stepperAfter ? "a holding stepper after the pool" : "the pool alone");
+    StageEnv env;
+    env.stage.randoms.assign(1000, 0.5);
+    const PieceId hero = env.hero("tim", 1, 2);
+    env.board->piece(hero).dir = Dir::right;
+    const PieceId eater = env.board->addObject(
+        std::make_unique<Pushable>("eater", &env.log, 2, 2, PieceType::monster, Hooks{Hook::OnEvent}));
+    env.board->piece(eater).block = true;
+    const PieceId pool = env.board->addObject(std::make_unique<AcidPool>(3, 2));
+    Holder* after = stepperAfter ? addStepper(env, "after", 3, 2) : nullptr;
+    env.clearSounds();
+    ASSERT_EQ(jar::push(env.board->piece(eater), *env.board, hero, {}), MoveOutcome::Started);
+    env.frames(21, DT);
+    EXPECT_EQ(env.board->piece(eater).x, 3);
+    EXPECT_TRUE(env.board->isOnBoard(pool));
+    EXPECT_TRUE(env.sounds().empty()) << "no melt";
+    if (after) {
+      ASSERT_TRUE(after->held) << "stepped after the pool";
+      EXPECT_EQ(stateOf(env, hero), StateName::waitingjar);
+      run(*after->held, *env.board);
+    }
+    EXPECT_EQ(stateOf(env, hero), StateName::idle);
+  }
 }
 
 // Only a pusher still waiting on the jar goes back to rest.
