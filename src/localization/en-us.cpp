@@ -146,6 +146,28 @@ StringTable build() {
   };
 
   // The panning tutorial and the checkpoint flag's, on desktops and on phones.
+  // A talk ends by starting the stage over; lines 6 to 13 of the old hero's
+  // are sung, to his chord.
+  t.conversations = {
+      {"hero_greeting",
+       ConversationLines{
+           "Well now! Somebody new on the stairs.",
+           ConversationAction::jumpnpc,
+           "I'm a hero too. Old, and never got past this floor.",
+           "The dead walk down here. Slow, but they walk.",
+           "I made up a little song about them. Listen.",
+           "One step, two steps, the dead one stands still,",
+           "three steps, it shuffles, as dead ones will.",
+           "Its arms go up when the next step is near:",
+           "so don't end that step with your nose in its ear.",
+           "Beside it is danger, above or below,",
+           "but a corner is safe, as the old heroes know.",
+           "Count up to three, lad, count up to three,",
+           "or stay down here forever, like me.",
+           "Off you go. I'll set the room back for you.",
+       }},
+  };
+
   t.tutorials = {
       {"pan", tutorial("Looking Around", 8,
                        {{"Drag the board with the pointer to see the rest of the stage.", "1-4", 0.4},

@@ -216,6 +216,26 @@ StringTable build() {
   };
 
   // The panning tutorial and the checkpoint flag's, on desktops and on phones.
+  t.conversations = {
+      {"hero_greeting",
+       ConversationLines{
+           "Wel wel! A noob on teh stairz.",
+           ConversationAction::jumpnpc,
+           "Me iz hero 2. Old hero. Nevar got past dis flor.",
+           "Ded guyz wok heer. Slo, but dey wok.",
+           "Me maded a song bout dem. Lissen!!",
+           "Wun step, 2 step, ded guy iz chillin,",
+           "free step, he shufflz, he iz not willin.",
+           "Armz go up wen teh nex step iz neer:",
+           "dont stop dat step rite next 2 his eer.",
+           "Beside him iz bad, up or doun iz bad 2,",
+           "but teh cornr iz safe, old heroz no dis tru.",
+           "Count 2 free, kid, count 2 free,",
+           "or stai down heer 4evar liek me.",
+           "Go on. Me fixez teh room 4 u.",
+       }},
+  };
+
   t.tutorials = {
       {"pan", tutorial("Lookin Arownd", 8,
                        {{"Dragz teh bord wif teh poyntur 2 see moar staij!", "1-4", 0.4},

@@ -217,6 +217,26 @@ StringTable build() {
   };
 
   // The panning tutorial and the checkpoint flag's, on desktops and on phones.
+  t.conversations = {
+      {"hero_greeting",
+       ConversationLines{
+           "Ora, ora! Alguém novo na escada.",
+           ConversationAction::jumpnpc,
+           "Também sou herói. Velho, e nunca passei deste andar.",
+           "Os mortos andam aqui embaixo. Devagar, mas andam.",
+           "Fiz uma cançãozinha sobre eles. Escute.",
+           "Um passo, dois passos, o morto fica ali,",
+           "três passos, ele anda, arrastando por aí.",
+           "Os braços ele ergue antes de avançar:",
+           "não pare ao seu lado, ou vai se machucar.",
+           "Do lado é perigo, em cima ou embaixo,",
+           "mas na diagonal ele fica cabisbaixo.",
+           "Conte até três, menino, até três,",
+           "ou fica aqui comigo de uma vez.",
+           "Vá em frente. Eu arrumo a sala para você.",
+       }},
+  };
+
   t.tutorials = {
       {"pan", tutorial("Olhando em Volta", 8,
                        {{"Arraste o tabuleiro com o ponteiro para ver o resto da fase.", "1-4", 0.4},

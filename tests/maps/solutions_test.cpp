@@ -1,6 +1,7 @@
 // Every shipped stage is won by the move list its map carries, replayed
 // through the real stage screen, whatever the frame length; without its last
 // move it is not.
+#include "data.h"
 #include "game.h"
 #include "support/shipped.h"
 #include "support/stagedriver.h"
@@ -100,6 +101,46 @@ TEST(ShippedStages, EachIsFramedWholeInTheDesktopWindow) {
     ASSERT_TRUE(driver.stage());
     EXPECT_EQ(game.s, 5);
     EXPECT_TRUE(driver.stage()->camera.fits(driver.stage()->board(), CameraView::ofGame(0)));
+  }
+}
+
+// A stage's character talks once: its solution walks onto the trigger, talks
+// it through and plays on from the restart, and with the character met
+// before the moves after that restart win alone.
+TEST(ShippedStages, EachCharacterTalksOnceAndTheStageIsWonWithoutIt) {
+  struct Row {
+    const char* address;
+    const char* sprite;
+    const char* award;
+  };
+  for (const Row& row : {Row{"1-2-1", "hero", "MET_HERO"}}) {
+    SCOPED_TRACE(row.address);
+    const StageAddress address = *StageAddress::parse(row.address);
+    MoveList moves;
+    size_t restart = 0;
+    {
+      support::StageDriver driver(QUORVATH_SOURCE_DIR);
+      moves = support::StageDriver::solutionOf(address);
+      ASSERT_EQ(driver.load(address), "");
+      ASSERT_TRUE(driver.settle());
+      ASSERT_EQ(driver.stage()->board().getObjectsOfType(PieceType::npc).size(), 1u);
+      const support::PlayResult r = driver.play(moves);
+      ASSERT_EQ(r.replacedAt.size(), 1u) << "the talk did not start the stage again";
+      restart = r.replacedAt[0];
+      EXPECT_GT(r.talkPresses, 0);
+      EXPECT_EQ(r.outcome.kind, StageOutcome::Kind::victory);
+      EXPECT_TRUE(game.achievements.count(row.award));
+      EXPECT_TRUE(Data.isSet(saveflag::npc(row.sprite)));
+      EXPECT_TRUE(driver.stage()->board().getObjectsOfType(PieceType::npc).empty());
+    }
+    support::StageDriver driver(QUORVATH_SOURCE_DIR);
+    Data.setFlag(saveflag::npc(row.sprite), true);
+    ASSERT_EQ(driver.load(address), "");
+    ASSERT_TRUE(driver.settle());
+    EXPECT_TRUE(driver.stage()->board().getObjectsOfType(PieceType::npc).empty());
+    const support::PlayResult r = driver.play(MoveList(moves.begin() + long(restart), moves.end()));
+    EXPECT_TRUE(r.replacedAt.empty());
+    EXPECT_EQ(r.outcome.kind, StageOutcome::Kind::victory);
   }
 }
 

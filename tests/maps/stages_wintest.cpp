@@ -187,10 +187,21 @@ TEST(FirstFloorWindow, EachStageIsDrawnWholeAndWon) {
     ASSERT_FALSE(moves.empty());
     // Unseen frames need no drawing.
     auto run = [] { game.update(DT); };
+    // A character's lines go by a return each; its ending puts a new stage
+    // screen in this one's place, and the solution plays on there.
+    auto ready = [&] {
+      if (auto now = std::dynamic_pointer_cast<GameScreen>(game.screen); now && now != s && !game.transition)
+        s = now;
+      if (s->hud->stateName() == "conversation") {
+        s->keypressed("return", false);
+        return false;
+      }
+      return s->inputOpen() || s->outcome.kind != StageOutcome::Kind::none;
+    };
     for (Move m : moves) {
-      for (int i = 0; i < 640 && !s->inputOpen() && s->outcome.kind == StageOutcome::Kind::none; ++i)
+      for (int i = 0; i < 640 && !ready(); ++i)
         run();
-      ASSERT_TRUE(s->inputOpen() || s->outcome.kind != StageOutcome::Kind::none);
+      ASSERT_TRUE(ready());
       ASSERT_TRUE(DIRECTIONS.count(m)) << "no switch on this floor";
       s->handleMovement(DIRECTIONS.at(m));
     }

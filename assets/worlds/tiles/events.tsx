@@ -1,5 +1,5 @@
 <?xml version="1.0" encoding="UTF-8"?>
-<tileset version="1.8" tiledversion="1.8.2" name="events" tilewidth="16" tileheight="16" tilecount="45" columns="8">
+<tileset version="1.8" tiledversion="1.8.2" name="events" tilewidth="16" tileheight="16" tilecount="47" columns="8">
  <image source="events.png" width="128" height="96"/>
  <tile id="0">
   <properties>
@@ -232,6 +232,18 @@
   <properties>
    <property name="treadmill" value="right"/>
    <property name="jar" type="bool" value="true"/>
+  </properties>
+ </tile>
+ <tile id="45">
+  <properties>
+   <property name="conversation" value="hero_greeting"/>
+   <property name="npc" value="hero"/>
+  </properties>
+ </tile>
+ <tile id="46">
+  <properties>
+   <property name="conversation" value="kim_ring"/>
+   <property name="npc" value="kim"/>
   </properties>
  </tile>
 </tileset>
