@@ -3,11 +3,15 @@
 // the busy stage's budget of 2 ms CPU: a dark stage, and a crowded one with
 // its monsters always mid-turn.
 #include "screens/gamescreen.h"
+#include "agents/base.h"
+#include "agents/jar.h"
 #include "agents/monsters/fleye.h"
 #include "agents/monsters/gemeater.h"
 #include "agents/monsters/slime.h"
 #include "agents/npcs/npc.h"
+#include "agents/teleporter.h"
 #include "agents/trigger.h"
+#include "agents/walkingfloor.h"
 #include "data.h"
 #include "fonts.h"
 #include "game.h"
@@ -174,6 +178,71 @@ void BM_BusyStageFrameGL(benchmark::State& state) {
   state.SetLabel("budget 2 ms CPU (a busy stage)");
 }
 BENCHMARK(BM_BusyStageFrameGL)->Unit(benchmark::kMicrosecond);
+
+// The busy stage above with 100 belts along its top rows, three jars riding
+// round three loops of four of them for ever, and eight teleporters whose
+// pads take turns holding a jar, so every one of them is lit.
+void BM_BusyStageWithBeltsFrameGL(benchmark::State& state) {
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("no display (run under xvfb-run)");
+    return;
+  }
+  StageOnGL on("3-1-12", busyMakers());
+  if (!on.error.empty()) {
+    state.SkipWithError(on.error.c_str());
+    return;
+  }
+  GameScreen& s = *on.stage;
+  Board& b = *s.stageBoard;
+  readyBusyStage(on);
+  // Rows 1 to 5, columns 1 to 20; the first three squares of the top rows
+  // turn round on themselves.
+  auto loopDir = [](int x, int y) -> std::optional<Dir> {
+    if (y > 2 || x > 12 || (x - 1) % 4 > 1) return std::nullopt;
+    const bool left = (x - 1) % 4 == 0;
+    if (y == 1) return left ? Dir::right : Dir::down;
+    return left ? Dir::up : Dir::left;
+  };
+  for (int y = 1; y <= 5; ++y)
+    for (int x = 1; x <= 20; ++x)
+      b.addObject(std::make_unique<Walkingfloor>(x, y, loopDir(x, y).value_or(Dir::right)));
+  const std::vector<PieceId> belts = b.getObjectsOfType(PieceType::walkingfloor);
+  auto beltAt = [&](double x, double y) -> std::optional<PieceId> {
+    for (PieceId id : belts)
+      if (b.piece(id).x == x && b.piece(id).y == y) return id;
+    return std::nullopt;
+  };
+  for (PieceId id : belts) {
+    Piece& p = b.piece(id);
+    p.setup({beltAt(p.x, p.y - 1), beltAt(p.x, p.y + 1), beltAt(p.x - 1, p.y), beltAt(p.x + 1, p.y)});
+  }
+  for (int i = 0; i < 3; ++i) {
+    const PieceId jar = b.addObject(std::make_unique<Jar>(1 + 4 * i, 1));
+    b.piece(*beltAt(1 + 4 * i, 1)).step(b, jar, std::nullopt);
+  }
+  for (int i = 0; i < 8; ++i) {
+    b.addObject(std::make_unique<TeleporterPad>(2 + 2 * i, 8));
+    if (i % 2 == 0) b.addObject(std::make_unique<Jar>(2 + 2 * i, 8));
+  }
+  for (int i = 0; i < 8; ++i)
+    b.piece(b.addObject(std::make_unique<Teleporter>(2 + 2 * i, 7))).setup({});
+  teleporter::check(b);
+  for (auto _ : state) {
+    if (s.heroIdle()) s.monstersReact();
+    on.frame();
+  }
+  int lit = 0, riding = 0;
+  for (PieceId id : b.getObjectsOfType(PieceType::teleporter))
+    lit += b.as<Teleporter>(id)->on.value_or(false);
+  for (PieceId id : b.getObjectsOfType(PieceType::jar))
+    riding += b.piece(id).state && b.piece(id).state->name == StateName::sliding;
+  state.counters["belts"] = double(belts.size());
+  state.counters["riding"] = riding;
+  state.counters["lit"] = lit;
+  state.counters["pieces"] = double(b.objects().size());
+  state.SetLabel("budget 2 ms CPU (a busy stage with belts and teleporters)");
+}
+BENCHMARK(BM_BusyStageWithBeltsFrameGL)->Unit(benchmark::kMicrosecond);
 
 // The busy stage again, while the screen replays a list (the hero walks
 // left and right, refilled as it runs low) and a finger drags the view to
