@@ -1,6 +1,8 @@
-// A belt carries the hero onto a slime, a gem eater or a flying eye on the
-// real stage screen: the hero dies once, as the monster's kind says, and the
-// stage is built again two seconds after that one death.
+// The slime, the gem eater and the flying eye on the real stage screen: a
+// belt carries the hero onto one and the hero dies once, as the monster's
+// kind says, the stage built again two seconds after that one death; a gem
+// eater pushed into a teleporter goes through; the hero never walks into
+// an eye.
 #include "screens/gamescreen.h"
 #include "support/stagedriver.h"
 
@@ -63,6 +65,21 @@ TEST(BeltedMonsters, AGemEaterPushedIntoATeleporterGoesThroughAndTheMoveComplete
   EXPECT_EQ(s->outcome.kind, StageOutcome::Kind::none);
   const std::vector<std::string> sounds = driver.played();
   EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "jar"), 0) << "it goes in silently";
+}
+
+TEST(BeltedMonsters, TheHeroCannotWalkIntoAFlyingEye) {
+  support::StageDriver driver(STAGE_FIXTURE_TREE);
+  ASSERT_EQ(driver.load(*StageAddress::parse("3-3-5")), "");
+  ASSERT_TRUE(driver.settle());
+  const int life = driver.life();
+  support::PlayOptions o;
+  o.rest = 0.5;
+  const support::PlayResult r = driver.play({Move::right}, o);
+  ASSERT_EQ(r.steps.size(), 1u);
+  EXPECT_EQ(r.steps[0].result, "Refused");
+  EXPECT_EQ(driver.controlled().x, 1);
+  EXPECT_EQ(driver.life(), life);
+  EXPECT_EQ(driver.stage()->outcome.kind, StageOutcome::Kind::none);
 }
 
 } // namespace
