@@ -193,6 +193,38 @@ TEST_F(ConjureTest, TheGlitchDrawsAPaletteAnAmountAndAPitchEachFrameThenEnds) {
   }
 }
 
+TEST_F(ConjureTest, TheEndOfATalkConjuresTheStagesPiecesOrGivesTheHeroBack) {
+  struct Case {
+    const char* address;
+    bool nocurse, conjures;
+  };
+  for (const Case& c :
+       {Case{"1-1-1", false, false}, Case{"1-2-1", true, false}, Case{"1-5-1", false, true}}) {
+    SCOPED_TRACE(c.address);
+    auto s = room(c.address);
+    ASSERT_TRUE(s);
+    Piece& hero = s->stageBoard->piece(s->controlled);
+    hero.state = bareState(StateName::waitingfornpc); // as a talk holds it
+    s->onConversationDone();
+    EXPECT_EQ(s->options->interactionSuppressed, c.nocurse);
+    EXPECT_EQ(s->options->conversationDone, !c.nocurse);
+    EXPECT_EQ(s->isConjuring, c.conjures);
+    if (!c.conjures) {
+      EXPECT_EQ(hero.state->name, StateName::idle);
+      continue;
+    }
+    EXPECT_EQ(hero.state->name, StateName::waitingfornpc);
+    ASSERT_EQ(s->conjured.size(), 2u);
+    const Piece& jar = s->stageBoard->piece(*s->conjured[0].piece);
+    EXPECT_EQ(jar.type, PieceType::jar);
+    EXPECT_EQ(jar.x, 4);
+    EXPECT_EQ(jar.y, 2);
+    ASSERT_TRUE(driver->until([&] { return !s->isConjuring; }, 2, "the conjuring"));
+    EXPECT_EQ(hero.state->name, StateName::idle);
+    EXPECT_EQ(s->stageBoard->getObjectsOfType(PieceType::monster).size(), 1u);
+  }
+}
+
 TEST_F(ConjureTest, LeavingMidConjuringLeavesNoGlitchBehind) {
   auto s = room();
   ASSERT_TRUE(s);
