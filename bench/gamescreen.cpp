@@ -18,6 +18,7 @@
 #include "graphics.h"
 #include "screens/gamescreen/tutorialpanels.h"
 #include "startup.h"
+#include "states/piecestate.h"
 #include "support/gl_window.h"
 #include "support/movepieces.h"
 #include "timer.h"
@@ -143,10 +144,22 @@ Busy readyBusyStage(StageOnGL& on) {
   return busy;
 }
 
+// How many of the monsters are mid-walk.
+int walkers(const std::vector<ScriptedMonster*>& monsters) {
+  int n = 0;
+  for (const ScriptedMonster* m : monsters)
+    n += m->state && m->state->name == StateName::moving;
+  return n;
+}
+
 // 24 by 18 with two heroes, twenty scripted monsters stepping to and fro,
 // forty of the game's pickups, jars and levers, and the seven characters
 // with their triggers: a new turn starts as soon as the last one ends, so
-// every frame has monsters moving. The scripted monsters draw nothing; the
+// every frame has monsters moving. The twenty start a tenth of a second
+// apart and walk a third of one, so a turn lasts some 143 frames with about
+// three walking at a time: `turns` is about frames / 143, `walking` the mean
+// walkers a frame, and `stillFrames` the frames with none, one a turn (the
+// frame its last walker arrives in). The scripted monsters draw nothing; the
 // rest draws as in play.
 void BM_BusyStageFrameGL(benchmark::State& state) {
   if (!std::getenv("DISPLAY")) {
@@ -160,13 +173,16 @@ void BM_BusyStageFrameGL(benchmark::State& state) {
   }
   GameScreen& s = *on.stage;
   const Busy busy = readyBusyStage(on);
-  int turns = 0;
+  int turns = 0, walking = 0, still = 0;
   for (auto _ : state) {
     if (s.heroIdle()) {
       s.monstersReact();
       ++turns;
     }
     on.frame();
+    const int n = walkers(busy.monsters);
+    walking += n;
+    still += n == 0;
   }
   auto& g = on.window.host().graphics();
   state.counters["monsters"] = double(busy.monsters.size());
@@ -174,6 +190,8 @@ void BM_BusyStageFrameGL(benchmark::State& state) {
   state.counters["characters"] = busy.characters;
   state.counters["pieces"] = double(s.stageBoard->objects().size());
   state.counters["turns"] = turns;
+  state.counters["walking"] = benchmark::Counter(walking, benchmark::Counter::kAvgIterations);
+  state.counters["stillFrames"] = still;
   state.counters["drawCalls"] = g.lastFrameStats().drawCalls;
   state.SetLabel("budget 2 ms CPU (a busy stage)");
 }
@@ -263,6 +281,9 @@ void BM_BusyStagePanAndReplayFrameGL(benchmark::State& state) {
   }
   GameScreen& s = *on.stage;
   readyBusyStage(on);
+  // Each word costs a life: with the stage's three the hero would be out of
+  // moves after three words and the rest of the run a game over.
+  s.nocurse = true;
   auto list = std::make_shared<MoveList>();
   s.options->solution = list;
   s.solution = list;
