@@ -230,8 +230,5 @@ void Fleye::draw(int px, int py, double) {
 void Fleye::dumpOwn(Dump& d) const {
   Monster::dumpOwn(d);
   d.field("castshadow", castshadow).field("isAttacking", isAttacking);
-  std::string frames;
-  const_cast<Fleye*>(this)->forEachAnimation(
-      [&frames](anim::Animation& a) { frames += monster::animText(a); });
-  d.field("animations", frames);
+  d.field("animations", monster::animationsText(*const_cast<Fleye*>(this)));
 }

@@ -257,10 +257,7 @@ void Slime::draw(int px, int py, double) {
 
 void Slime::dumpOwn(Dump& d) const {
   Monster::dumpOwn(d);
-  std::string frames;
-  const_cast<Slime*>(this)->forEachAnimation(
-      [&frames](anim::Animation& a) { frames += monster::animText(a); });
-  d.field("animations", frames);
+  d.field("animations", monster::animationsText(*const_cast<Slime*>(this)));
   if (trail)
     d.field("trail", monster::animText(trail->animation) + std::to_string(trail->pos.x) + "," +
                          std::to_string(trail->pos.y) + (trail->sheet == trailH ? " h" : " v"));

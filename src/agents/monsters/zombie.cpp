@@ -15,23 +15,8 @@
 namespace {
 
 constexpr double LIFT = 7;
-constexpr double CLIP_W = 16, CLIP_H = 20;
 constexpr double BITE = 0.18;
 constexpr double MELT = 1;
-
-int row(Dir d) {
-  switch (d) {
-  case Dir::down:
-    return 1;
-  case Dir::up:
-    return 2;
-  case Dir::right:
-    return 3;
-  case Dir::left:
-    return 4;
-  }
-  return 1;
-}
 
 // Eating its victim: a bite and a hit of the camera every 0.18 s; once the
 // time is up a hero is reported dead (the zombie bites on), any other
@@ -118,10 +103,10 @@ Zombie::Zombie(int cx, int cy, Board& b, std::string r) : Monster(cx, cy, std::m
   const anim::Grid grid(16, 16, 192, 80);
   for (Dir d : {Dir::up, Dir::down, Dir::left, Dir::right}) {
     const size_t i = size_t(d);
-    animations.idle[i] = anim::Animation(grid.frames("5-8", row(d)), 0.175);
-    animations.ready[i] = anim::Animation(grid.frames("9-12", row(d)), 0.1);
-    animations.walk[i] = anim::Animation(grid.frames("1-2", row(d)), 0.16);
-    animations.jumping[i] = anim::Animation(grid.frames(2, row(d)), 0.1);
+    animations.idle[i] = anim::Animation(grid.frames("5-8", monster::dirRow(d)), 0.175);
+    animations.ready[i] = anim::Animation(grid.frames("9-12", monster::dirRow(d)), 0.1);
+    animations.walk[i] = anim::Animation(grid.frames("1-2", monster::dirRow(d)), 0.16);
+    animations.jumping[i] = anim::Animation(grid.frames(2, monster::dirRow(d)), 0.1);
   }
   animations.eating = anim::Animation(grid.frames("1-2", 5), 0.1);
   animations.lying = anim::Animation(grid.frames("3-4", 5), 0.1);
@@ -134,9 +119,7 @@ Hooks Zombie::hooks() const {
 }
 
 void Zombie::setAnimOffset() {
-  forEachAnimation([this](anim::Animation& a) {
-    if (a.frameCount() > 0) a.gotoFrame(1 + initiative % a.frameCount());
-  });
+  forEachAnimation([this](anim::Animation& a) { monster::setPhase(a, initiative); });
 }
 
 anim::Animation& Zombie::currentAnimation() {
@@ -162,14 +145,7 @@ std::optional<MonsterReaction> Zombie::doReact() {
   return monster::react(*board, *this);
 }
 
-void Zombie::doMove(const MonsterReaction& r, double) {
-  if (r.attack && r.target) {
-    attack(*r.target, std::nullopt);
-    return;
-  }
-  dir = r.dir;
-  monster::moveto(*board, *this, r.offsetX, r.offsetY);
-}
+void Zombie::doMove(const MonsterReaction& r, double) { monster::moveOrAttack(*this, r); }
 
 void Zombie::doAttack(PieceId target, std::optional<Continuation>) {
   Board& b = *board;
@@ -244,13 +220,9 @@ void Zombie::draw(int px, int py, double tint) {
   if (visible && image) {
     auto& g = platform::get().graphics();
     g.setColor(255, 255, 255, 255);
-    if (!noScissor) {
-      const ClipRect c = board->clipRect(px, py, LIFT, CLIP_W, CLIP_H);
-      g.setScissor(int(std::lround(c.x)), int(std::lround(c.y)), int(std::lround(c.w)),
-                   int(std::lround(c.h)));
-    }
+    const bool clipped = monster::clipToCell(*this, px, py);
     currentAnimation().draw(*image, px + offX, py - LIFT + offY);
-    if (!noScissor) g.clearScissor();
+    if (clipped) g.clearScissor();
   }
   if (emitter) emitter->draw(px, py, tint);
 }
@@ -258,11 +230,7 @@ void Zombie::draw(int px, int py, double tint) {
 void Zombie::dumpOwn(Dump& d) const {
   Monster::dumpOwn(d);
   d.field("foot", foot).field("attacking", attacking);
-  std::string frames;
-  const_cast<Zombie*>(this)->forEachAnimation([&frames](anim::Animation& a) {
-    frames += std::to_string(a.position()) + "@" + Dump::number(a.timer()) + " ";
-  });
-  d.field("animations", frames);
+  d.field("animations", monster::animationsText(*const_cast<Zombie*>(this)));
 }
 
 void Zombie::ownRefs(std::vector<PieceId>& out) const {
