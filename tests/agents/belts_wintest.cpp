@@ -24,13 +24,8 @@ namespace {
 using platform::gfx::Image;
 using platform::gfx::Rgba8;
 
-const Rgba8 GROUND{40, 80, 120, 255};
+using support::GROUND;
 constexpr int S = 3;
-
-Rgba8 expected(const Image& sheet, int x, int y) {
-  Rgba8 p = sheet.pixel(x, y);
-  return p.a == 0 ? GROUND : Rgba8{p.r, p.g, p.b, 255};
-}
 
 // The belts around each belt, the last of a cell counting, as construction
 // finds them.
@@ -91,7 +86,7 @@ TEST(BeltsWindow, EightBeltsAndTwoTeleportersOneLit) {
   ASSERT_TRUE(particleImage());
   auto& g = window.host().graphics();
   auto shoot = [&](const std::string& name) {
-    g.clear({float(GROUND.r), float(GROUND.g), float(GROUND.b), 255});
+    support::clearToGround(g);
     g.push();
     g.scale(S, S);
     board.draw();
@@ -110,7 +105,8 @@ TEST(BeltsWindow, EightBeltsAndTwoTeleportersOneLit) {
     const anim::Rect f = w.getAnimation().animation->currentFrame();
     for (int y = 0; y < 16; ++y)
       for (int x = 0; x < 16; ++x)
-        ASSERT_EQ(px.at((p.x + x) * S + 1, (p.y + y) * S + 1), expected(*w.image, f.x + x, f.y + y))
+        ASSERT_EQ(px.at((p.x + x) * S + 1, (p.y + y) * S + 1),
+                  support::overGround(*w.image, f.x + x, f.y + y))
             << board.as<Walkingfloor>(id)->picture << " " << x << "," << y;
   }
   // The pads' "down" frame 2 pixels up: rows 2 to 15 lie in their own cell.
@@ -119,7 +115,7 @@ TEST(BeltsWindow, EightBeltsAndTwoTeleportersOneLit) {
     const Image& sheet = *board.piece(id).image;
     for (int y = 2; y < 16; ++y)
       for (int x = 0; x < 16; ++x)
-        ASSERT_EQ(px.at((p.x + x) * S + 1, (p.y - 2 + y) * S + 1), expected(sheet, 16 + x, y))
+        ASSERT_EQ(px.at((p.x + x) * S + 1, (p.y - 2 + y) * S + 1), support::overGround(sheet, 16 + x, y))
             << x << "," << y;
   }
   // The portals 18 pixels up: their top rows stand in the cell above; the
@@ -132,7 +128,7 @@ TEST(BeltsWindow, EightBeltsAndTwoTeleportersOneLit) {
     for (int y = 0; y < 32; ++y)
       for (int x = 0; x < 16; ++x) {
         const Rgba8 got = px.at((p.x + x) * S + 1, (p.y - 18 + y) * S + 1);
-        const Rgba8 want = expected(sheet, 16 + x, y);
+        const Rgba8 want = support::overGround(sheet, 16 + x, y);
         const bool block = x >= 6 && x <= 10 && y >= 16 && y <= 23;
         if (block && got != want) {
           ++twinkles[i];

@@ -20,7 +20,7 @@ namespace {
 using platform::gfx::Rgba8;
 
 constexpr int S = 3, W = 480, H = 432;
-const Rgba8 GROUND{40, 80, 120, 255};
+using support::GROUND;
 
 Rgba8 grey(double c) {
   const auto v = uint8_t(std::lround(c));
@@ -65,7 +65,7 @@ TEST(ParticlesWindow, DecorationsDustFluxAndABurstShowWhereTheyShould) {
       p.vx = p.vy = 0;
     }
 
-    g.clear({float(GROUND.r), float(GROUND.g), float(GROUND.b), 255});
+    support::clearToGround(g);
     g.push();
     g.scale(S, S);
     board.draw();

@@ -27,12 +27,7 @@ namespace {
 using platform::gfx::Image;
 using platform::gfx::Rgba8;
 
-const Rgba8 GROUND{40, 80, 120, 255};
-
-Rgba8 expected(const Image& sheet, int x, int y) {
-  Rgba8 p = sheet.pixel(x, y);
-  return p.a == 0 ? GROUND : Rgba8{p.r, p.g, p.b, 255};
-}
+using support::GROUND;
 
 TEST(NpcWindow, TheSevenFiguresATriggerAndTheEndFigure) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
@@ -67,7 +62,7 @@ TEST(NpcWindow, TheSevenFiguresATriggerAndTheEndFigure) {
     Ulvarde& ulvarde = *board.as<Ulvarde>(board.addObject(std::make_unique<Ulvarde>(10, 3)));
 
     auto& g = window.host().graphics();
-    g.clear({float(GROUND.r), float(GROUND.g), float(GROUND.b), 255});
+    support::clearToGround(g);
     g.push();
     g.scale(S, S);
     for (Trigger* t : {&white, &grey}) {
@@ -94,7 +89,7 @@ TEST(NpcWindow, TheSevenFiguresATriggerAndTheEndFigure) {
       int checked = 0;
       for (int fy = 0; fy < f.h; ++fy)
         for (int fx = 0; fx < f.w; ++fx) {
-          const Rgba8 want = expected(*n->image, f.x + fx, f.y + fy);
+          const Rgba8 want = support::overGround(*n->image, f.x + fx, f.y + fy);
           if (want == GROUND) continue;
           ASSERT_EQ(at(p.x + n->offX + fx, p.y - 10 + n->offY + fy), want) << fx << "," << fy;
           ++checked;
@@ -139,7 +134,7 @@ TEST(NpcWindow, TheSevenFiguresATriggerAndTheEndFigure) {
     int lit = 0;
     for (int fy = 0; fy < 32; ++fy)
       for (int fx = 0; fx < 16; ++fx) {
-        const Rgba8 want = expected(uimg, fx, fy);
+        const Rgba8 want = support::overGround(uimg, fx, fy);
         if (want == GROUND) continue;
         ASSERT_EQ(at(up.x + ulvarde.offX + fx, up.y - 22 + fy), want);
         ++lit;

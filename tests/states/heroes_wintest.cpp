@@ -12,7 +12,6 @@
 
 namespace {
 
-using platform::gfx::Image;
 using platform::gfx::Rgba8;
 
 class HeroWindow : public testing::Test {
@@ -40,13 +39,7 @@ protected:
   std::unique_ptr<Board> board;
 };
 
-const Rgba8 GROUND{40, 80, 120, 255};
-
-// The sheet's pixel as drawn over the ground.
-Rgba8 expected(const Image& sheet, int x, int y) {
-  Rgba8 p = sheet.pixel(x, y);
-  return p.a == 0 ? GROUND : Rgba8{p.r, p.g, p.b, 255};
-}
+using support::GROUND;
 
 TEST_F(HeroWindow, AStandingAndASinkingHeroAtScaleThree) {
   open(480, 432);
@@ -56,7 +49,7 @@ TEST_F(HeroWindow, AStandingAndASinkingHeroAtScaleThree) {
   sinking.offY = 10;
   board->setDrawScale(S);
 
-  g().clear({float(GROUND.r), float(GROUND.g), float(GROUND.b), 255});
+  support::clearToGround(g());
   g().push();
   g().scale(S, S);
   standing.draw(16, 16, 1);
@@ -69,7 +62,7 @@ TEST_F(HeroWindow, AStandingAndASinkingHeroAtScaleThree) {
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x)
       ASSERT_EQ(px.at((16 + x) * S + 1, (16 - 7 + y) * S + 1),
-                expected(*standing.idleImage, f.x + x, f.y + y))
+                support::overGround(*standing.idleImage, f.x + x, f.y + y))
           << x << "," << y;
 
   // The sinking hero shows its frame down to 13 pixels below its cell's top
@@ -81,7 +74,7 @@ TEST_F(HeroWindow, AStandingAndASinkingHeroAtScaleThree) {
       const int vy = top + y;
       const Rgba8 seen = px.at((64 + x) * S + 1, vy * S + 1);
       if (vy < 16 + 13)
-        ASSERT_EQ(seen, expected(*sinking.idleImage, k.x + x, k.y + y)) << x << "," << y;
+        ASSERT_EQ(seen, support::overGround(*sinking.idleImage, k.x + x, k.y + y)) << x << "," << y;
       else
         ASSERT_EQ(seen, GROUND) << x << "," << y;
     }
@@ -95,7 +88,7 @@ TEST_F(HeroWindow, AStandingAndASinkingHeroAtScaleThree) {
 TEST_F(HeroWindow, EveryAnimationOnOneScreenshot) {
   const int S = 2;
   open(1760, 620);
-  g().clear({float(GROUND.r), float(GROUND.g), float(GROUND.b), 255});
+  support::clearToGround(g());
   g().push();
   g().scale(S, S);
   int row = 4;

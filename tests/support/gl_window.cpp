@@ -49,4 +49,13 @@ platform::gl::SdlPlatform* sharedGLWindow(int width, int height, const std::stri
   return started ? shared : nullptr;
 }
 
+void clearToGround(platform::gfx::Graphics& g) {
+  g.clear({float(GROUND.r), float(GROUND.g), float(GROUND.b), 255});
+}
+
+platform::gfx::Rgba8 overGround(const platform::gfx::Image& sheet, int x, int y) {
+  const platform::gfx::Rgba8 p = sheet.pixel(x, y);
+  return p.a == 0 ? GROUND : platform::gfx::Rgba8{p.r, p.g, p.b, 255};
+}
+
 } // namespace support

@@ -2,6 +2,7 @@
 // GL benchmarks.
 #pragma once
 
+#include "platform/gfx.h"
 #include "platform/gl/sdl_platform.h"
 
 #include <memory>
@@ -43,5 +44,12 @@ private:
 // and closed at exit; the size and save folder of the first call hold. Null
 // without a display or when the platform does not start.
 platform::gl::SdlPlatform* sharedGLWindow(int width, int height, const std::string& saveFolder);
+
+// The colour sprite tests clear the window to: no sheet uses it, so a clear
+// pixel of a sprite reads back as exactly this.
+inline constexpr platform::gfx::Rgba8 GROUND{40, 80, 120, 255};
+void clearToGround(platform::gfx::Graphics& g);
+// A sheet pixel as it reads back when drawn over the ground.
+platform::gfx::Rgba8 overGround(const platform::gfx::Image& sheet, int x, int y);
 
 } // namespace support

@@ -22,7 +22,7 @@ namespace {
 using platform::gfx::Image;
 using platform::gfx::Rgba8;
 
-const Rgba8 GROUND{40, 80, 120, 255};
+using support::GROUND;
 const Rgba8 BLACK{0, 0, 0, 255};
 constexpr int S = 3;
 constexpr double DT = 1.0 / 64;
@@ -49,7 +49,7 @@ struct Scene {
   }
   // Both passes at scale 3 over the ground colour, a screenshot, the pixels.
   platform::gfx::Pixels shoot(platform::gfx::Graphics& g, const std::string& name) {
-    g.clear({float(GROUND.r), float(GROUND.g), float(GROUND.b), 255});
+    support::clearToGround(g);
     g.push();
     g.scale(S, S);
     board.draw();

@@ -14,15 +14,9 @@
 
 namespace {
 
-using platform::gfx::Image;
 using platform::gfx::Rgba8;
 
-const Rgba8 GROUND{40, 80, 120, 255};
-
-Rgba8 expected(const Image& sheet, int x, int y) {
-  Rgba8 p = sheet.pixel(x, y);
-  return p.a == 0 ? GROUND : Rgba8{p.r, p.g, p.b, 255};
-}
+using support::GROUND;
 
 TEST(ZombieWindow, IdleReadyWalkingEatingAndSinking) {
   const int S = 3;
@@ -55,7 +49,7 @@ TEST(ZombieWindow, IdleReadyWalkingEatingAndSinking) {
     sinking.offY = 10;
 
     auto& g = window.host().graphics();
-    g.clear({float(GROUND.r), float(GROUND.g), float(GROUND.b), 255});
+    support::clearToGround(g);
     g.push();
     g.scale(S, S);
     for (Zombie* z : {&idle, &ready, &walking, &eating, &sinking}) {
@@ -74,7 +68,8 @@ TEST(ZombieWindow, IdleReadyWalkingEatingAndSinking) {
       const anim::Rect f = z->currentAnimation().currentFrame();
       for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x)
-          ASSERT_EQ(px.at((p.x + x) * S + 1, (p.y - 7 + y) * S + 1), expected(*z->image, f.x + x, f.y + y))
+          ASSERT_EQ(px.at((p.x + x) * S + 1, (p.y - 7 + y) * S + 1),
+                    support::overGround(*z->image, f.x + x, f.y + y))
               << z->getAnimation().animation << " " << x << "," << y;
     }
     // Idle and ready look plainly unlike.
