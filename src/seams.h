@@ -176,4 +176,6 @@ public:
   // A list not used yet, drawn at random with the viewers' weights; none
   // when there is none.
   virtual std::optional<ViewerSolution> popSolution() { return std::nullopt; }
+  // Drops every list received: none was made for the stage from a new flag.
+  virtual void discardSolutions() {}
 };

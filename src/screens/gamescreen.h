@@ -284,7 +284,8 @@ public:
   std::shared_ptr<GameScreen> copy();
   // Plants, moves or lifts the flag, when the stage allows it.
   void plantFlag();
-  void onFlagPlanted() {}
+  // The viewers' lists were made from the stage's start, not the flag.
+  void onFlagPlanted();
   // A new copy of the checkpoint in game.slot, taking `opts`.
   std::pair<std::shared_ptr<Screen>, std::string>
   restoreCheckpoint(const std::shared_ptr<StageOptions>& opts);

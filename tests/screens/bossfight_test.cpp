@@ -95,6 +95,7 @@ TEST_F(BossFightTest, EachTalkBringsTheNextWaveUpToTheHat) {
     }
     EXPECT_EQ(s->hud->visible, level + 1 < bossfight::LAST_LEVEL);
     EXPECT_EQ(s->repliesLocked(), level + 1 == bossfight::LAST_LEVEL);
+    EXPECT_EQ(s->endingBegun(), level + 1 == bossfight::LAST_LEVEL) << "no viewer's list from the last talk";
     if (level == bossfight::WAVES) break;
     // The wave's antagonist is met: he talks at once, as from his trigger.
     const std::optional<PieceId> next = s->getNPC();
@@ -185,6 +186,10 @@ TEST_F(BossFightTest, TheMagicHatEndsTheGame) {
   driver->run(0.5);
   EXPECT_EQ(driver->stage(), s);
   EXPECT_EQ(b.piece(s->controlled).y, 3);
+  // Nor a viewer's list, though the end figure now stands for the hero.
+  const ViewerSolution list{std::make_shared<MoveList>(MoveList{Move::up}), "viewer_user", "viewer"};
+  EXPECT_FALSE(s->onSolutionAccepted(list));
+  EXPECT_FALSE(s->options->solution);
   // The credits three seconds after the collection.
   ASSERT_TRUE(driver->until([&] { return game.transition != nullptr; }, 3, "the credits"));
   EXPECT_NEAR(driver->time() - collected, 3, driver->dt + 1e-9);

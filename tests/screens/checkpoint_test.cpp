@@ -8,10 +8,21 @@
 #include "boards/dump.h"
 #include "data.h"
 #include "game.h"
+#include "seams.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// The twitch object: counts the times its lists were dropped.
+struct DiscardingTwitch : TwitchLink {
+  int discarded = 0;
+  void setClientID(const std::string&) override {}
+  void auth(const std::string&, const std::string&) override {}
+  void update(double) override {}
+  void onScreenChange(const std::shared_ptr<Screen>&) override {}
+  void discardSolutions() override { ++discarded; }
+};
 
 class CheckpointTest : public StageTest {
 protected:
@@ -20,6 +31,10 @@ protected:
     auto s = start("1-2-1"); // no curse: walks cost no life
     driver->played();
     return s;
+  }
+  void TearDown() override {
+    game.twitch.reset();
+    StageTest::TearDown();
   }
   int flags(Board& b) { return int(b.getObjectsOfType(PieceType::flag).size()); }
   void walk(GameScreen& s, const std::string& key) {
@@ -167,6 +182,62 @@ TEST_F(CheckpointTest, ARetryPlaysOnFromTheFlagAndTwoRetriesAreAlike) {
   EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "flag"), 1);
   EXPECT_EQ(driver->controlled().x, fx);
   EXPECT_EQ(driver->controlled().y, fy);
+}
+
+TEST_F(CheckpointTest, EveryPlantingMovingAndLiftingDropsTheViewersLists) {
+  auto twitch = std::make_shared<DiscardingTwitch>();
+  game.twitch = twitch;
+  auto s = room();
+  ASSERT_TRUE(s);
+  s->plantFlag();
+  driver->run(0.2);
+  EXPECT_EQ(twitch->discarded, 1) << "planted";
+  walk(*s, "d");
+  s->plantFlag();
+  driver->run(0.2);
+  EXPECT_EQ(twitch->discarded, 2) << "moved";
+  s->plantFlag();
+  driver->run(0.2);
+  EXPECT_FALSE(game.slot);
+  EXPECT_EQ(twitch->discarded, 3) << "lifted";
+  // A refused flag drops nothing.
+  s->bossfight = true;
+  s->plantFlag();
+  EXPECT_EQ(twitch->discarded, 3);
+}
+
+TEST_F(CheckpointTest, AFlagPlantedMidReplayBringsBackNoReplay) {
+  Data.setFlag(saveflag::tutorial(2, 1, 3), true);
+  auto o = std::make_shared<StageOptions>();
+  o->solution = std::make_shared<MoveList>(MoveList(6, Move::down));
+  auto s = start("1-2-1", o);
+  ASSERT_TRUE(s);
+  ASSERT_TRUE(driver->until([&] { return s->solution && s->solution->size() == 4; }, 3, "two words"));
+  ASSERT_TRUE(driver->until([&] { return s->heroIdle(); }, 2, "the step"));
+  ASSERT_FALSE(s->effectiveSolution.empty());
+  s->plantFlag();
+  ASSERT_TRUE(game.slot);
+  auto slot = std::dynamic_pointer_cast<GameScreen>(game.slot);
+  ASSERT_TRUE(slot);
+  EXPECT_FALSE(slot->solution) << "the copy replays nothing";
+  EXPECT_TRUE(slot->effectiveSolution.empty());
+  EXPECT_FALSE(slot->pressedCharacter);
+  EXPECT_EQ(s->solution->size(), 4u) << "the live screen goes on with its list";
+
+  driver->run(0.2);
+  const Piece& flagged = s->stageBoard->piece(*s->flag);
+  const double fx = flagged.x, fy = flagged.y;
+  s->retry();
+  ASSERT_TRUE(driver->settle());
+  auto again = driver->stage();
+  ASSERT_NE(again, s);
+  EXPECT_FALSE(again->solution);
+  EXPECT_FALSE(again->options->solution);
+  EXPECT_TRUE(again->effectiveSolution.empty());
+  driver->run(2);
+  EXPECT_EQ(driver->controlled().x, fx) << "nothing moves the hero but the player";
+  EXPECT_EQ(driver->controlled().y, fy);
+  EXPECT_TRUE(again->effectiveSolution.empty());
 }
 
 } // namespace

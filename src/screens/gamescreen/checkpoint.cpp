@@ -22,7 +22,6 @@ std::shared_ptr<GameScreen> GameScreen::copy() {
   c->controlled = controlled;
   c->camera = camera;
   c->boardScaleOffset = boardScaleOffset;
-  c->effectiveSolution = effectiveSolution;
   c->dark = dark;
   c->darkness = darkness;
   c->nocurse = nocurse;
@@ -41,6 +40,8 @@ std::shared_ptr<GameScreen> GameScreen::copy() {
   c->lastMove = lastMove;
   c->handedOver = handedOver;
   c->listeningToTwitch = listeningToTwitch;
+  // No replay goes on in a copy: neither the moves made so far, nor a press,
+  // nor the list being replayed (a retry does not replay).
   // The stage timers still pending, with their time left; "retry",
   // "victory" and the monsters' chain are the screen's own and stay behind.
   c->carriedTimers = carriedTimers;
@@ -55,6 +56,10 @@ std::shared_ptr<GameScreen> GameScreen::copy() {
       c->add(panel);
   c->add(c->hud);
   return c;
+}
+
+void GameScreen::onFlagPlanted() {
+  if (game.twitch) game.twitch->discardSolutions();
 }
 
 void GameScreen::plantFlag() {

@@ -9,7 +9,9 @@
 #include "seams.h"
 #include "sfx.h"
 
-bool GameScreen::endingBegun() const { return heroState() == StateName::thegameisover; }
+// From the last wave on the fight only ends; after the glitch the hero is
+// off the board and ulvarde stands in.
+bool GameScreen::endingBegun() const { return repliesLocked() || heroState() == StateName::thegameisover; }
 
 TwitchOverlay* GameScreen::overlay() const { return dynamic_cast<TwitchOverlay*>(hud->twitchGUI.get()); }
 
