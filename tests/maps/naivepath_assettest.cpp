@@ -20,10 +20,10 @@ using Cell = std::pair<int, int>;
 
 // Stages whose idea is the walk itself, or a talk that starts it over:
 // nothing to skip.
-const std::set<std::string> WALKING = {"1-1-1", "1-2-1"};
+const std::set<std::string> WALKING = {"1-1-1", "1-2-1", "2-1-1"};
 // Stages whose idea is the life budget: a walk that runs out of life has
 // missed it, with or without the curse.
-const std::set<std::string> LIFE_BUDGET = {"1-1-2"};
+const std::set<std::string> LIFE_BUDGET = {"1-1-2", "2-1-3"};
 
 struct Layout {
   Cell start{-1, -1};

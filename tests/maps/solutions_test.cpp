@@ -18,11 +18,14 @@ std::shared_ptr<StageOptions> optionsFor(const ShippedStage& s) {
 
 // The first move the stage refused, or "". The move down out of a passage is
 // taken by the passage while the walk below it is refused, so a refusal of
-// the last move of a won list is that exit.
+// the last move of a won list is that exit; a move into a teleporter is
+// refused as a walk while the hero jumps to the next pad.
 std::string firstRefusal(const MoveList& moves, const support::PlayResult& r) {
   for (const support::PlayedMove& step : r.steps) {
     const bool exitMove = step.index + 1 == moves.size() && r.outcome.kind == StageOutcome::Kind::victory;
-    if (step.result != "Started" && step.result != "InPlace" && step.result != "change" && !exitMove)
+    const bool teleport = step.result == "Refused" && step.from != step.to;
+    if (step.result != "Started" && step.result != "InPlace" && step.result != "change" && !exitMove &&
+        !teleport)
       return "move " + std::to_string(step.index) + " (" + std::string(moveText(moves[step.index])) +
              ") was " + step.result;
   }
@@ -142,6 +145,70 @@ TEST(ShippedStages, EachCharacterTalksOnceAndTheStageIsWonWithoutIt) {
     EXPECT_TRUE(r.replacedAt.empty());
     EXPECT_EQ(r.outcome.kind, StageOutcome::Kind::victory);
   }
+}
+
+// The flag is learnt on the Factory's first floor: before its panel there
+// is closed "f" does nothing, and on that long way a slip after planting
+// it costs only what came after the flag.
+TEST(ShippedStages, TheFlagIsTaughtWhereItsPanelOpensAndSparesASlip) {
+  support::StageDriver driver(QUORVATH_SOURCE_DIR);
+  auto flags = [&] { return driver.stage()->board().getObjectsOfType(PieceType::flag).size(); };
+  auto pressF = [&] {
+    driver.press("f");
+    driver.run(0.3);
+  };
+  const StageAddress before = *StageAddress::parse("1-2-5"), taught = *StageAddress::parse("2-1-3");
+  ASSERT_EQ(driver.load(before), "");
+  ASSERT_TRUE(driver.settle());
+  pressF();
+  EXPECT_EQ(flags(), 0u);
+  EXPECT_FALSE(game.slot);
+
+  ASSERT_EQ(driver.load(taught), "");
+  ASSERT_TRUE(driver.settle());
+  support::PlayOptions stop;
+  stop.panelStops = true;
+  EXPECT_EQ(driver.play({}, stop).message, "the panel tutorial-2-1-3 is open");
+  EXPECT_FALSE(Data.isSet(saveflag::tutorial(2, 1, 3)));
+  const MoveList moves = support::StageDriver::solutionOf(taught);
+  const size_t half = moves.size() / 2;
+  support::PlayOptions onward;
+  onward.rest = 0.5;
+  const support::PlayResult first = driver.play(MoveList(moves.begin(), moves.begin() + long(half)), onward);
+  EXPECT_EQ(first.panelPages.empty(), false) << "the panel was closed on the way";
+  EXPECT_TRUE(Data.isSet(saveflag::tutorial(2, 1, 3)));
+  ASSERT_EQ(first.outcome.kind, StageOutcome::Kind::none);
+  const support::StageDriver::Hero at = driver.controlled();
+  const int life = driver.life();
+  pressF();
+  ASSERT_EQ(flags(), 1u);
+
+  // A step back and forth is two moves too many for the gems.
+  const Move last = moves[half - 1];
+  const Move back = last == Move::up     ? Move::down
+                    : last == Move::down ? Move::up
+                    : last == Move::left ? Move::right
+                                         : Move::left;
+  const support::PlayResult slip = driver.play({back, last}, onward);
+  ASSERT_EQ(slip.outcome.kind, StageOutcome::Kind::death);
+  auto dead = driver.stage();
+  driver.press("return");
+  ASSERT_TRUE(
+      driver.until([&] { return driver.stage() && driver.stage() != dead && driver.stage()->inputOpen(); }, 5,
+                   "the retry from the flag"));
+  EXPECT_EQ(driver.controlled().x, at.x);
+  EXPECT_EQ(driver.controlled().y, at.y);
+  EXPECT_EQ(driver.life(), life);
+  EXPECT_EQ(flags(), 1u);
+  const support::PlayResult rest = driver.play(MoveList(moves.begin() + long(half), moves.end()));
+  EXPECT_EQ(rest.outcome.kind, StageOutcome::Kind::victory);
+
+  game.slot.reset();
+  ASSERT_EQ(driver.load(before), "");
+  ASSERT_TRUE(driver.settle());
+  pressF();
+  EXPECT_EQ(flags(), 1u);
+  game.slot.reset();
 }
 
 } // namespace

@@ -153,6 +153,25 @@ TEST(FirstFloorWindow, EachStageIsDrawnWholeAndWon) {
     for (int i = 0; i < 32; ++i) // the camera comes to rest
       step();
     const std::string name = "stage-" + stage.address.text() + (stage.played ? "-complete" : "");
+    // A start panel is pictured open, then closed a page at a time; the
+    // read-back below sees the stage without it.
+    auto panelWaiting = [&] {
+      return s->tutorialPanels && s->tutorialPanels->started() && s->tutorialPanels->tutorial->waitingInput;
+    };
+    for (int i = 0; i < 120 && s->tutorialPanels && s->tutorialPanels->started() && !panelWaiting(); ++i)
+      step();
+    if (panelWaiting()) {
+      game.draw();
+      EXPECT_EQ(g.saveScreenshot((out / (name + "-panel.png")).string()), "");
+      g.endFrame();
+      for (int i = 0; i < 600 && !s->inputOpen(); ++i) {
+        if (panelWaiting()) s->keypressed("return", false);
+        step();
+      }
+      ASSERT_TRUE(s->inputOpen()) << "the panel never closed";
+      for (int i = 0; i < 32; ++i)
+        step();
+    }
 
     game.draw();
     const Pixels shown = g.readPixels({0, 0, W, H});

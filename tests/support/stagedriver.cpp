@@ -260,10 +260,11 @@ PlayResult StageDriver::play(const MoveList& moves, const PlayOptions& options) 
     if (!until(ready, options.limit, "the input gate before " + name))
       return finish(name + ": the gate stayed shut");
     if (!panelMet.empty()) return finish(name + ": the panel " + panelMet + " is open");
+    if (!r.steps.empty()) r.steps.back().to = {controlled().x, controlled().y};
     if (replaced(i)) return finish(name + ": another screen replaced the stage");
     auto s = stage();
     if (!s || ended()) return finish(name + ": the stage was over");
-    PlayedMove step{i, frames_, ""};
+    PlayedMove step{i, frames_, "", {controlled().x, controlled().y}, {}};
     if (moves[i] == Move::change) {
       const MoveList before = s->effectiveSolution;
       press("tab");
@@ -282,6 +283,7 @@ PlayResult StageDriver::play(const MoveList& moves, const PlayOptions& options) 
     if (options.strict && step.result == "Refused") return finish(name + " was refused");
   }
   if (!until(ready, options.limit, "the last move to end")) return finish("the last move did not end");
+  if (!r.steps.empty()) r.steps.back().to = {controlled().x, controlled().y};
   if (!panelMet.empty()) return finish("the panel " + panelMet + " is open");
   if (replaced(moves.size())) return finish("another screen replaced the stage after the last move");
   const long last = frames_ + long(std::ceil(options.rest / dt));

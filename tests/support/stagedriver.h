@@ -65,6 +65,9 @@ struct PlayedMove {
   size_t index = 0;
   long frame = 0;
   std::string result;
+  // The controlled hero's cell before the move and once input opened again
+  // after it: a refused move into a teleporter still moves the hero.
+  std::pair<double, double> from, to;
 };
 
 // One word of a replayed list: the word, the frame whose update took it
