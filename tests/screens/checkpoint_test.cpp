@@ -240,4 +240,46 @@ TEST_F(CheckpointTest, AFlagPlantedMidReplayBringsBackNoReplay) {
   EXPECT_TRUE(again->effectiveSolution.empty());
 }
 
+TEST_F(CheckpointTest, ACopyPlaysOnAloneWithTheTimersItWasTakenWith) {
+  auto s = room();
+  ASSERT_TRUE(s);
+  walk(*s, "d");
+  // A piece's timer pending at the planting, as a jar's drop into a
+  // trapdoor just opened.
+  s->board().stage().startTimer("drop", 0.3, SetBareState{s->controlled, StateName::lying});
+  driver->run(0.1);
+  s->plantFlag();
+  auto slot = std::dynamic_pointer_cast<GameScreen>(game.slot);
+  ASSERT_TRUE(slot);
+  const std::string planted = s->stageBoard->dump();
+  EXPECT_EQ(slot->stageBoard->dump(), planted);
+  ASSERT_EQ(slot->carriedTimers.size(), 1u);
+  EXPECT_EQ(slot->carriedTimers[0].name, "drop");
+  EXPECT_NEAR(slot->carriedTimers[0].left, 0.2, driver->dt + 1e-9);
+
+  // The live screen plays on: its timer fires on its own board.
+  driver->run(0.4);
+  EXPECT_EQ(driver->controlled().state, StateName::lying);
+  EXPECT_NE(s->stageBoard->dump(), planted);
+  EXPECT_EQ(slot->stageBoard->dump(), planted) << "the slot's copy runs nothing";
+  EXPECT_EQ(slot->stageBoard->piece(slot->controlled).state->name, StateName::springing);
+
+  // Each restore starts as planted and gets the drop on its own board.
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE("restore " + std::to_string(round + 1));
+    auto next = driver->stage()->getNextScreen(driver->stage()->options);
+    ASSERT_TRUE(next);
+    auto r = std::dynamic_pointer_cast<GameScreen>(next->first);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->stageBoard->dump(), planted);
+    game.setScreen(r, next->second);
+    ASSERT_TRUE(driver->settle());
+    ASSERT_TRUE(driver->until(
+        [&] { return r->stageBoard->piece(r->controlled).state->name == StateName::lying; }, 1, "the drop"));
+    EXPECT_TRUE(r->stageTimers.empty());
+    EXPECT_EQ(slot->stageBoard->dump(), planted);
+    EXPECT_EQ(slot->carriedTimers.size(), 1u) << "the checkpoint keeps its timers for the next retry";
+  }
+}
+
 } // namespace

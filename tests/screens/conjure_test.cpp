@@ -236,9 +236,8 @@ TEST_F(ConjureTest, LeavingMidConjuringLeavesNoGlitchBehind) {
   ASSERT_TRUE(driver->settle());
   EXPECT_NE(driver->stage(), s);
   EXPECT_EQ(driver->pipeline->glitches.back(), 0);
-  if (auto track = game.musicDeck ? game.musicDeck->current() : nullptr) {
-    EXPECT_EQ(track->pitch(), 1);
-  }
+  ASSERT_TRUE(game.musicDeck && game.musicDeck->current()) << "the stage's track, its pitch drawn";
+  EXPECT_EQ(game.musicDeck->current()->pitch(), 1);
   EXPECT_FALSE(s->isConjuring);
 }
 
