@@ -12,7 +12,8 @@ void MovesTest::SetUp() {
 
 void MovesTest::TearDown() {
   driver.reset();
-  stage::extras() = {};
+  // The next test in this program builds its screens with whatever is left.
+  stage::extras() = stage::defaults();
 }
 
 std::shared_ptr<GameScreen> MovesTest::start(const std::string& address, double dt) {
