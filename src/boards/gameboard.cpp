@@ -399,6 +399,10 @@ StageResult buildStage(std::shared_ptr<const tmx::Map> map, tmx::MapPictures pic
     });
     if (fields.character.isNone())
       return {nullptr, StageError{map->path, std::nullopt, "core", "no start tile"}};
+    // The fight begins with the antagonist's talk: without one the hero
+    // would wait for good.
+    if (fields.bossfight && b.npcs.empty())
+      return {nullptr, StageError{map->path, std::nullopt, "bossfight", "no character to fight"}};
     keyPass(b, *events);
     if (!fields.bossfight) triggerPass(b);
     beltPass(*board);

@@ -52,7 +52,8 @@ TEST_F(StageTest, ConstructionTakesTheBoardsFields) {
     EXPECT_EQ(s->life, 3);
     EXPECT_EQ(s->hud->options.multicharacters, c.twoHeroes);
     EXPECT_EQ(s->hud->options.nocurse, c.nocurse);
-    EXPECT_FALSE(s->hud->options.author);
+    // The HUD speaks for the first character; only the boss room has one.
+    EXPECT_EQ(s->hud->options.author.has_value(), c.bossfight);
     ASSERT_FALSE(s->elements.empty());
     EXPECT_EQ(s->elements.back(), s->hud);
     EXPECT_EQ(&s->board().stage(), static_cast<StageContext*>(s.get()));
@@ -675,7 +676,13 @@ TEST_F(StageTest, ShowSetsPaletteAndMusic) {
     auto options = std::make_shared<StageOptions>();
     options->callConversationDone = c.callConversationDone;
     log.clear();
-    auto s = start(c.address, options);
+    // With no screen before it the stage is shown at once, so each check
+    // reads what show did, before a first update begins a boss fight.
+    game.screen.reset();
+    auto a = StageAddress::parse(c.address);
+    ASSERT_TRUE(a);
+    ASSERT_EQ(driver->load(*a, options), "");
+    auto s = driver->stage();
     ASSERT_TRUE(s);
     EXPECT_EQ(driver->paletteWorld(), c.palette);
     if (c.music == "world 1") {

@@ -423,12 +423,15 @@ TEST(Construction, StageDataItDoesNotProvideForIsAnError) {
   noMap.withMap = false;
   StageText noEvents = stage(room(3, 3), {"...", ".S.", "..."});
   noEvents.withEvents = false;
+  StageText noAntagonist = stage(room(3, 3), {"...", ".S.", "..."});
+  noAntagonist.eventsProperties = {{"bossfight", "true"}};
   StageText unknownCore = stage(room(4, 3), {"....", ".SX.", "...."});
   unknownCore.legend['X'] = {{"core", "middle"}};
   const Case cases[] = {
       {"no Map layer", noMap, "stage.tmx: no \"Map\" layer"},
       {"no Events layer", noEvents, "stage.tmx: no \"Events\" layer"},
       {"no start", stage(room(3, 3), {"...", ".j.", "..."}), "stage.tmx: core: no start tile"},
+      {"a boss fight without a character", noAntagonist, "stage.tmx: bossfight: no character to fight"},
       {"unknown core", unknownCore, "stage.tmx: cell (2, 1): core: unknown core \"middle\""},
       // A pad on its own cell or a diagonal one is not beside it.
       {"teleporter without a pad", stage(room(5, 4), {".....", ".St..", "...B.", "....."}),
@@ -521,7 +524,7 @@ TEST(Construction, EveryEmptySlotStopsConstructionClearly) {
 }
 
 TEST(Construction, AClonedStageBoardKeepsItsStageFields) {
-  StageText s = stage(room(5, 4), {".....", ".SC..", ".....", "....."});
+  StageText s = stage(room(5, 4), {".....", ".SC..", "...n.", "....."});
   s.legend['C'] = {{"conjuration", "magichat"}};
   s.eventsProperties = {{"nocurse", "true"}, {"bossfight", "true"}};
   StageResult r = build(s);
