@@ -1,0 +1,202 @@
+// Conjuring on real GL: while the pieces appear the stage is drawn in the
+// palette the glitch drew, after it in its own world's again, with the
+// conjured jar on its cell; screenshots of the conjuring, the hat's flux
+// and the end figure for a person to check.
+#include "fonts.h"
+#include "game.h"
+#include "graphics.h"
+#include "screens/gamescreen.h"
+#include "shell_fixture.h"
+#include "startup.h"
+#include "states/piecestate.h"
+#include "support/gl_window.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+using namespace platform::gfx;
+
+constexpr int W = 1280, H = 720;
+constexpr double DT = 1.0 / 64;
+const std::string SHOTS = QUORVATH_BINARY_DIR "/screenshots/";
+
+Rgba8 paletteColour(const Image& palette, double grey) {
+  return palette.pixel(0, int(std::lround(grey / 255 * 127)));
+}
+
+testing::AssertionResult near(Rgba8 got, Rgba8 want, int tolerance = 2) {
+  if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
+      std::abs(got.b - want.b) <= tolerance)
+    return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "got (" << int(got.r) << ", " << int(got.g) << ", " << int(got.b)
+                                     << "), want (" << int(want.r) << ", " << int(want.g) << ", "
+                                     << int(want.b) << ")";
+}
+
+// Window pixels of a cell that differ between two pictures.
+int changed(const Pixels& a, const Pixels& b, int S, BoardCam cam, int cx, int cy) {
+  const double ox = (cx * 16 + std::floor(cam.x)) * S, oy = (cy * 16 + std::floor(cam.y)) * S;
+  int differ = 0;
+  for (int ty = 0; ty < 16; ++ty)
+    for (int tx = 0; tx < 16; ++tx) {
+      const int wx = int(ox) + tx * S + S / 2, wy = int(oy) + ty * S + S / 2;
+      const Rgba8 p = a.at(wx, wy), q = b.at(wx, wy);
+      if (p.r != q.r || p.g != q.g || p.b != q.b) ++differ;
+    }
+  return differ;
+}
+
+class ConjureWindow : public testing::Test {
+protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
+    window = std::make_unique<support::OwnGLWindow>(STAGE_FIXTURE_TREE, W, H);
+    ASSERT_TRUE(window->opened()) << "no window with GL 3.3 core";
+    auto& p = window->host();
+    resetShell();
+    ASSERT_EQ(makeFonts(p.assets()), "");
+    auto made = std::make_unique<GraphicsPipeline>(p.graphics(), p.assets(), W, H, game.s);
+    pipeline = made.get();
+    game.graphics = std::move(made);
+    game.graphics->resize(W, H, game.s);
+    loadStageWorlds();
+    game.random.setSeed(38);
+    // No tutorial panel over the board.
+    saved = stage::extras();
+    stage::extras().tutorial.reset();
+    std::filesystem::create_directories(SHOTS);
+  }
+  void TearDown() override {
+    if (!window) return;
+    stage::extras() = saved;
+    game.screen.reset();
+    game.graphics.reset();
+    Fonts = {};
+    resetShell();
+  }
+  Graphics& g() { return window->host().graphics(); }
+  std::shared_ptr<GameScreen> open(const char* address) {
+    auto made = GameScreen::create(*StageAddress::parse(address), nullptr);
+    if (!made.screen) {
+      ADD_FAILURE() << made.error->text();
+      return nullptr;
+    }
+    game.setScreen(made.screen, "nothing");
+    for (int i = 0; i < 8; ++i)
+      game.update(DT);
+    return made.screen;
+  }
+  Pixels frame(const std::string& shot = "") {
+    game.draw();
+    Pixels px = g().readPixels({0, 0, W, H});
+    if (!shot.empty()) {
+      EXPECT_EQ(g().saveScreenshot(SHOTS + shot), "");
+    }
+    g().endFrame();
+    return px;
+  }
+  std::unique_ptr<support::OwnGLWindow> window;
+  stage::Extras saved;
+  GraphicsPipeline* pipeline = nullptr;
+};
+
+// The world whose palette the pipeline holds; 0 for none.
+int drawnWorld(const GraphicsPipeline& pipeline) {
+  for (int w = 1; w <= 5; ++w)
+    if (game.worlds[w].palette && game.worlds[w].palette == pipeline.palette) return w;
+  return 0;
+}
+
+TEST_F(ConjureWindow, TheTalksConjuringDrawsInTheGlitchsWorldThenInTheStagesOwn) {
+  auto s = open("1-5-1");
+  ASSERT_TRUE(s);
+  const int S = int(s->drawScale());
+  // The right-hand margin, grey 30 through whichever palette is on.
+  const int mx = W - 3 * S + S / 2, my = H - 3 * S + S / 2;
+  const Pixels before = frame();
+  ASSERT_TRUE(near(before.at(mx, my), paletteColour(*game.worlds[1].palette, 30)));
+
+  Piece& hero = s->stageBoard->piece(s->controlled);
+  hero.state = bareState(StateName::waitingfornpc); // as the talk holds it
+  s->onConversationDone();
+  ASSERT_TRUE(s->isConjuring);
+  ASSERT_EQ(s->conjured.size(), 2u);
+  const PieceId jar = *s->conjured[0].piece;
+
+  // A frame whose glitch drew another world with no glitch zones over it.
+  int world = 0;
+  for (int i = 0; i < 30 && s->isConjuring; ++i) {
+    game.update(DT);
+    const int w = drawnWorld(*pipeline);
+    if (pipeline->glitch == 0 && w > 1 && s->isConjuring && !s->stageBoard->piece(jar).visible) {
+      world = w;
+      break;
+    }
+  }
+  ASSERT_NE(world, 0) << "no calm frame in another world";
+  ASSERT_TRUE(game.worlds[world].palette);
+  const Pixels during = frame("conjuring_during.png");
+  EXPECT_TRUE(near(during.at(mx, my), paletteColour(*game.worlds[world].palette, 30))) << "world " << world;
+
+  for (int i = 0; i < 200 && s->isConjuring; ++i)
+    game.update(DT);
+  ASSERT_FALSE(s->isConjuring);
+  for (int i = 0; i < 4; ++i)
+    game.update(DT);
+  const Pixels after = frame("conjuring_after.png");
+  EXPECT_TRUE(near(after.at(mx, my), paletteColour(*game.worlds[1].palette, 30)));
+  const Piece& j = s->stageBoard->piece(jar);
+  EXPECT_EQ(j.x, 4);
+  EXPECT_EQ(j.y, 2);
+  EXPECT_GT(changed(before, after, S, s->stageBoard->cam, 4, 2), 20) << "the jar drawn on its cell";
+}
+
+TEST_F(ConjureWindow, TheHatAppearsInItsFlux) {
+  auto s = open("1-1-1");
+  ASSERT_TRUE(s);
+  s->conjure({{"magichat", 0, 0, std::nullopt}});
+  ASSERT_EQ(s->conjured.size(), 1u);
+  ASSERT_TRUE(s->conjured[0].piece);
+  const PieceId hat = *s->conjured[0].piece;
+  // Halfway through its flux.
+  for (int i = 0; i < 24; ++i)
+    game.update(DT);
+  ASSERT_TRUE(s->conjured[0].flux);
+  EXPECT_TRUE(s->stageBoard->isOnBoard(*s->conjured[0].flux));
+  EXPECT_FALSE(s->stageBoard->piece(hat).visible);
+  frame("hat_flux.png");
+  for (int i = 0; i < 60 && s->isConjuring; ++i)
+    game.update(DT);
+  ASSERT_FALSE(s->isConjuring);
+  EXPECT_TRUE(s->stageBoard->piece(hat).visible);
+  EXPECT_FALSE(s->stageBoard->isOnBoard(*s->conjured[0].flux));
+  EXPECT_EQ(drawnWorld(*pipeline), 1);
+}
+
+TEST_F(ConjureWindow, TheEndFigureTakesTheHerosPlace) {
+  auto s = open("5-2-1");
+  ASSERT_TRUE(s);
+  const int S = int(s->drawScale());
+  const Pixels before = frame();
+  const Piece& hero = s->stageBoard->piece(s->controlled);
+  const int hx = int(hero.x), hy = int(hero.y);
+  const PieceId heroId = s->controlled;
+  s->ending();
+  for (int i = 0; i < 64; ++i) // 1 s: past the glitch, before the credits
+    game.update(DT);
+  ASSERT_FALSE(s->controlled == heroId) << "the end figure holds the hero's place";
+  EXPECT_FALSE(s->stageBoard->isOnBoard(heroId));
+  const Piece& figure = s->stageBoard->piece(s->controlled);
+  EXPECT_EQ(int(figure.x), hx);
+  EXPECT_EQ(int(figure.y), hy);
+  const Pixels after = frame("end_figure.png");
+  EXPECT_EQ(drawnWorld(*pipeline), 5) << "the stage's own palette after the glitch";
+  EXPECT_GT(changed(before, after, S, s->stageBoard->cam, hx, hy), 20);
+}
+
+} // namespace
