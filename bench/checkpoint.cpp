@@ -3,6 +3,7 @@
 // arena after its seventh wave. And one frame of a 12-entry conjuring,
 // against the busy stage's 2 ms.
 #include "agents/monsters/bossfight.h"
+#include "data.h"
 #include "fonts.h"
 #include "game.h"
 #include "graphics.h"
@@ -78,6 +79,11 @@ bool noDisplay(benchmark::State& state) {
 // The busy stage after 300 hero moves, left and right, its scripted
 // monsters stepping to and fro after each.
 std::string busyAfter300(OnGL& on) {
+  // The map is larger than the window: its panning tutorial, seen, stays
+  // shut instead of holding the hero.
+  Data = SaveData();
+  Data.allowSaving = false;
+  Data.setFlag(std::string(saveflag::TUTORIAL_PAN), true);
   if (std::string e = on.open("3-1-12", busyMakers()); !e.empty()) return e;
   GameScreen& s = *on.stage;
   for (ScriptedMonster* m : moves::monstersOf(*s.stageBoard)) {
