@@ -310,8 +310,8 @@ const std::vector<Entry>& entries() {
       {.path = "assets/worlds/*/*/map*.tmx", .kind = Map},
       {.path = "assets/worlds/tiles/*.tsx", .kind = Tileset},
       {.path = "assets/worlds/tiles/terrain.png", .kind = Image, .w = 128, .h = 48},
-      {.path = "assets/worlds/tiles/decor.png", .kind = Image, .w = 64, .h = 16},
-      {.path = "assets/worlds/tiles/decor_tall.png", .kind = Image, .w = 32, .h = 32},
+      {.path = "assets/worlds/tiles/decor.png", .kind = Image, .w = 64, .h = 48},
+      {.path = "assets/worlds/tiles/decor_tall.png", .kind = Image, .w = 32, .h = 64},
       // The events tiles, seen only in the map editor; it grows with the registry.
       {.path = "assets/worlds/tiles/events.png", .kind = Image},
       // Wall edges: 8 by 8 pieces, 6 by 2.
