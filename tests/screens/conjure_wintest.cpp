@@ -1,7 +1,11 @@
 // Conjuring on real GL: while the pieces appear the stage is drawn in the
 // palette the glitch drew, after it in its own world's again, with the
-// conjured jar on its cell; screenshots of the conjuring, the hat's flux
-// and the end figure for a person to check.
+// conjured jar on its cell; the boss arena's hat in its flux and then on
+// its cell; screenshots of the conjuring, the hat's flux, the hat and the
+// end figure for a person to check.
+#include "bossarena_fixture.h"
+
+#include "agents/monsters/bossfight.h"
 #include "fonts.h"
 #include "game.h"
 #include "graphics.h"
@@ -156,26 +160,55 @@ TEST_F(ConjureWindow, TheTalksConjuringDrawsInTheGlitchsWorldThenInTheStagesOwn)
   EXPECT_GT(changed(before, after, S, s->stageBoard->cam, 4, 2), 20) << "the jar drawn on its cell";
 }
 
-TEST_F(ConjureWindow, TheHatAppearsInItsFlux) {
-  auto s = open("1-1-1");
-  ASSERT_TRUE(s);
-  s->conjure({{"magichat", 0, 0, std::nullopt}});
+// The fight played to its end on the fixture arena, each antagonist met at
+// one of his triggers (the talks are empty here, so each ends as it
+// begins): the hat comes in its flux and stays drawn on its cell.
+TEST_F(ConjureWindow, TheArenasHatAppearsInItsFluxAfterTheLastTalk) {
+  auto s = open("5-2-1");
+  ASSERT_TRUE(s && s->boss);
+  Board& b = *s->stageBoard;
+  for (int i = 0; i < 64 * 60 && s->boss->level < bossfight::LAST_LEVEL; ++i) {
+    const bool calm = !s->isConjuring && s->heroIdle() && b.getObjectsOfType(PieceType::flux).empty();
+    if (calm && s->getNPC()) {
+      const std::optional<arena::Approach> a = arena::approach(b, *s->getNPC());
+      ASSERT_TRUE(a) << "level " << s->boss->level;
+      if (a->monster) b.removeObject(*a->monster); // as if lured away
+      Piece& hero = b.piece(s->controlled);
+      hero.x = a->x;
+      hero.y = a->y;
+      s->handleMovement(a->dir);
+    }
+    game.update(DT);
+  }
+  ASSERT_EQ(s->boss->level, bossfight::LAST_LEVEL);
+  ASSERT_TRUE(s->isConjuring);
   ASSERT_EQ(s->conjured.size(), 1u);
   ASSERT_TRUE(s->conjured[0].piece);
   const PieceId hat = *s->conjured[0].piece;
+  Piece& h = b.piece(hat);
   // Halfway through its flux.
   for (int i = 0; i < 24; ++i)
     game.update(DT);
   ASSERT_TRUE(s->conjured[0].flux);
-  EXPECT_TRUE(s->stageBoard->isOnBoard(*s->conjured[0].flux));
-  EXPECT_FALSE(s->stageBoard->piece(hat).visible);
+  const PieceId flux = *s->conjured[0].flux;
+  EXPECT_TRUE(b.isOnBoard(flux));
+  EXPECT_FALSE(h.visible);
   frame("hat_flux.png");
   for (int i = 0; i < 60 && s->isConjuring; ++i)
     game.update(DT);
   ASSERT_FALSE(s->isConjuring);
-  EXPECT_TRUE(s->stageBoard->piece(hat).visible);
-  EXPECT_FALSE(s->stageBoard->isOnBoard(*s->conjured[0].flux));
-  EXPECT_EQ(drawnWorld(*pipeline), 1);
+  EXPECT_TRUE(h.visible);
+  EXPECT_FALSE(b.isOnBoard(flux));
+  EXPECT_EQ(drawnWorld(*pipeline), 5);
+  for (int i = 0; i < 40; ++i) // the last antagonist's vanishing
+    game.update(DT);
+  const int S = int(s->drawScale());
+  const Pixels shown = frame("hat.png");
+  // The same frame without the hat: its cell is where it is drawn.
+  h.visible = false;
+  const Pixels without = frame();
+  h.visible = true;
+  EXPECT_GT(changed(shown, without, S, b.cam, int(h.x), int(h.y)), 20) << "the hat drawn on its cell";
 }
 
 TEST_F(ConjureWindow, TheEndFigureTakesTheHerosPlace) {
