@@ -1,5 +1,7 @@
 #include "element.h"
 
+#include "boards/dump.h"
+
 #include <algorithm>
 #include <cassert>
 #include <typeinfo>
@@ -158,16 +160,9 @@ Reply Element::baseTouch(PointerEvent, const TouchRecord&) { return Reply::None;
 
 void Element::copyStateFrom(const Element&) {}
 
-namespace {
+void Element::dumpState(Dump&) const {}
 
-bool sameShape(const Element& a, const Element& b) {
-  if (typeid(a) != typeid(b) || a.elements.size() != b.elements.size()) return false;
-  for (size_t i = 0; i < a.elements.size(); ++i)
-    if (!sameShape(*a.elements[i], *b.elements[i])) return false;
-  return true;
-}
-
-void copyState(Element& to, const Element& from) {
+void copyBaseFields(Element& to, const Element& from) {
   to.x = from.x;
   to.y = from.y;
   to.w = from.w;
@@ -179,6 +174,19 @@ void copyState(Element& to, const Element& from) {
   to.relVisible = from.relVisible;
   to.tint = from.tint;
   to.relTint = from.relTint;
+}
+
+namespace {
+
+bool sameShape(const Element& a, const Element& b) {
+  if (typeid(a) != typeid(b) || a.elements.size() != b.elements.size()) return false;
+  for (size_t i = 0; i < a.elements.size(); ++i)
+    if (!sameShape(*a.elements[i], *b.elements[i])) return false;
+  return true;
+}
+
+void copyState(Element& to, const Element& from) {
+  copyBaseFields(to, from);
   to.copyStateFrom(from);
   for (size_t i = 0; i < to.elements.size(); ++i)
     copyState(*to.elements[i], *from.elements[i]);
@@ -190,4 +198,33 @@ bool copyTreeState(Element& to, const Element& from) {
   if (!sameShape(to, from)) return false;
   copyState(to, from);
   return true;
+}
+
+std::string colorText(const Color& c) {
+  return Dump::number(c.r) + "," + Dump::number(c.g) + "," + Dump::number(c.b) + "," + Dump::number(c.a);
+}
+
+namespace {
+
+void dumpElement(const Element& e, int depth, std::string& out) {
+  Dump d;
+  d.field("kind", typeid(e).name());
+  d.field("x", e.x).field("y", e.y).field("w", e.w).field("h", e.h);
+  d.field("relX", e.relX).field("relY", e.relY).field("s", e.s);
+  d.field("visible", e.visible).field("relVisible", e.relVisible);
+  d.raw("tint", colorText(e.tint)).raw("relTint", colorText(e.relTint));
+  e.dumpState(d);
+  out.append(size_t(2 * depth), ' ');
+  out += d.text();
+  out += '\n';
+  for (const auto& c : e.elements)
+    dumpElement(*c, depth + 1, out);
+}
+
+} // namespace
+
+std::string dumpTree(const Element& root) {
+  std::string out;
+  dumpElement(root, 0, out);
+  return out;
 }

@@ -8,7 +8,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
+
+class Dump;
 
 // A colour with some channels left out; `setTint` takes the missing ones from
 // the element's own tint: `setTint({.r = 0.5})`.
@@ -86,6 +89,9 @@ public:
   // Copies the kind's own state (not the base fields, not slots or hooks)
   // from an element of the same kind; see copyTreeState.
   virtual void copyStateFrom(const Element& other);
+  // Canonical text of the kind's own state: what copyStateFrom copies and
+  // whatever else changes as it plays; see dumpTree.
+  virtual void dumpState(Dump& out) const;
 
 protected:
   // The children as they are now, held strongly, so a walk survives children
@@ -104,3 +110,12 @@ using ElementPtr = std::shared_ptr<Element>;
 // widget's own state, in child order. Answers false, and changes nothing, when
 // the shapes or kinds differ.
 bool copyTreeState(Element& to, const Element& from);
+// The base fields alone, verbatim: position, size, scale, visibility, tint.
+void copyBaseFields(Element& to, const Element& from);
+
+// Canonical text of a tree, one line per element in child order, indented
+// by depth: its kind, the base fields copyTreeState copies and the kind's
+// own state, never an address. Two trees that play on alike dump alike.
+std::string dumpTree(const Element& root);
+// "r,g,b,a" in full precision, for dumps.
+std::string colorText(const Color& c);

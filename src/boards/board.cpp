@@ -256,7 +256,7 @@ std::string layerLists(const std::map<int, std::vector<PieceId>>& lists) {
 }
 } // namespace
 
-std::string Board::dump() const {
+std::string Board::dump(const std::unordered_set<PieceId>* kept) const {
   Dump d;
   d.field("cam.x", cam.x).field("cam.y", cam.y).field("cam.k", cam.k).field("tint", tint);
   d.field("drawScale", drawScale_);
@@ -281,6 +281,7 @@ std::string Board::dump() const {
   d.raw("conjurations", conj + "]");
   std::string out = "board " + d.text() + "\n";
   for (size_t i = 0; i < arena_.size(); ++i) {
+    if (!arena_[i].onBoard && kept && !kept->count(PieceId(uint32_t(i)))) continue;
     out += Dump::id(PieceId(uint32_t(i)));
     out += arena_[i].onBoard ? " on " : " off ";
     out += arena_[i].piece->dump();

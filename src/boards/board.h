@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class FluxMaker;
@@ -198,8 +199,9 @@ public:
   // flag, the lists, grid, camera and tint copied, the map shared, every back
   // reference pointing at the copy, owned by `owner`.
   std::unique_ptr<Board> clone(StageContext& owner) const;
-  // Canonical text of the board and every arena entry.
-  std::string dump() const;
+  // Canonical text of the board and every arena entry; with `kept`, of the
+  // entries off the board only those it names.
+  std::string dump(const std::unordered_set<PieceId>* kept = nullptr) const;
   // Every id held by the lists and by every arena entry.
   void refs(std::vector<PieceId>& out) const;
 

@@ -62,3 +62,9 @@ Dump& Dump::raw(std::string_view name, std::string_view text) {
   out_ += text;
   return *this;
 }
+
+Dump& Dump::field(std::string_view name, const anim::Animation& a) {
+  sep(name);
+  out_ += std::to_string(a.position()) + "@" + number(a.timer()) + (a.paused() ? "p" : "");
+  return *this;
+}

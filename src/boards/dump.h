@@ -4,6 +4,7 @@
 #pragma once
 
 #include "boards/pieceid.h"
+#include "lib/anim.h"
 
 #include <optional>
 #include <string>
@@ -18,6 +19,13 @@ public:
   Dump& field(std::string_view name, const char* v) { return field(name, std::string_view(v)); }
   Dump& field(std::string_view name, PieceId v);
   Dump& field(std::string_view name, std::optional<PieceId> v);
+  // Its frame and clock, "p" when paused.
+  Dump& field(std::string_view name, const anim::Animation& a);
+  // An absent value as "-".
+  template <class T> Dump& field(std::string_view name, const std::optional<T>& v) {
+    if (v) return field(name, *v);
+    return raw(name, "-");
+  }
   // A value already in canonical form (a nested dump).
   Dump& raw(std::string_view name, std::string_view text);
 

@@ -1,5 +1,7 @@
 #include "elements/button.h"
 
+#include "boards/dump.h"
+
 #include "elements/drawing.h"
 #include "game.h"
 
@@ -72,4 +74,9 @@ void Button::copyStateFrom(const Element& other) {
   idle = o.idle;
   pressed = o.pressed;
   blocked = o.blocked;
+}
+
+void Button::dumpState(Dump& out) const {
+  out.field("curr", curr == Slot::Idle ? "idle" : "pressed").field("idle", idle).field("pressed", pressed);
+  out.field("blocked", blocked).field("cb", bool(cb));
 }

@@ -39,4 +39,5 @@ public:
   Reply baseTouch(PointerEvent event, const TouchRecord& info) override;
   void setScale(int s) override;
   void copyStateFrom(const Element& other) override;
+  void dumpState(Dump& out) const override;
 };

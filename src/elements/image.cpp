@@ -1,5 +1,7 @@
 #include "elements/image.h"
 
+#include "boards/dump.h"
+
 #include "elements/drawing.h"
 #include "game.h"
 
@@ -28,3 +30,5 @@ void Image::copyStateFrom(const Element& other) {
   sfx = o.sfx;
   sfy = o.sfy;
 }
+
+void Image::dumpState(Dump& out) const { out.field("sfx", sfx).field("sfy", sfy); }

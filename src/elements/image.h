@@ -21,4 +21,5 @@ public:
   void setScale(int s) override;
   void baseDraw() override;
   void copyStateFrom(const Element& other) override;
+  void dumpState(Dump& out) const override;
 };

@@ -1,5 +1,7 @@
 #include "elements/label.h"
 
+#include "boards/dump.h"
+
 #include "elements/drawing.h"
 #include "fonts.h"
 #include "game.h"
@@ -85,4 +87,9 @@ void Label::copyStateFrom(const Element& other) {
   color = o.color;
   align = o.align;
   offset = o.offset;
+}
+
+void Label::dumpState(Dump& out) const {
+  out.field("text", text).field("font", font).field("textWidth", textWidth).raw("color", colorText(color));
+  out.field("align", int(align)).field("offset.x", offset.x).field("offset.y", offset.y);
 }

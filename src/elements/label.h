@@ -33,6 +33,7 @@ public:
   void setScale(int s) override;
   void baseDraw() override;
   void copyStateFrom(const Element& other) override;
+  void dumpState(Dump& out) const override;
 
 private:
   // The glyphs as last laid out, kept until the text, font, width or

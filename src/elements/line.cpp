@@ -1,5 +1,7 @@
 #include "elements/line.h"
 
+#include "boards/dump.h"
+
 #include "elements/drawing.h"
 #include "game.h"
 
@@ -24,3 +26,5 @@ void Line::copyStateFrom(const Element& other) {
   dY = o.dY;
   color = o.color;
 }
+
+void Line::dumpState(Dump& out) const { out.field("dX", dX).field("dY", dY).raw("color", colorText(color)); }

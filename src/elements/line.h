@@ -12,4 +12,5 @@ public:
 
   void baseDraw() override;
   void copyStateFrom(const Element& other) override;
+  void dumpState(Dump& out) const override;
 };

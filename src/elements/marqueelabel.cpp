@@ -1,5 +1,7 @@
 #include "elements/marqueelabel.h"
 
+#include "boards/dump.h"
+
 #include "util_utf8.h"
 
 #include <algorithm>
@@ -50,4 +52,10 @@ void MarqueeLabel::copyStateFrom(const Element& other) {
   t = o.t;
   maxOffset = o.maxOffset;
   visibleW = o.visibleW;
+}
+
+void MarqueeLabel::dumpState(Dump& out) const {
+  Label::dumpState(out);
+  out.field("originalText", originalText).field("t", t).field("maxOffset", maxOffset);
+  out.field("visibleW", visibleW);
 }

@@ -20,4 +20,5 @@ public:
   void calcVisibleW();
   void baseUpdate(double dt) override;
   void copyStateFrom(const Element& other) override;
+  void dumpState(Dump& out) const override;
 };

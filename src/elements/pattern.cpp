@@ -1,5 +1,7 @@
 #include "elements/pattern.h"
 
+#include "boards/dump.h"
+
 #include "elements/drawing.h"
 #include "game.h"
 
@@ -62,3 +64,5 @@ void Pattern::copyStateFrom(const Element& other) {
   // w and h came over with the base fields; the quad is cut from them.
   calcQuad();
 }
+
+void Pattern::dumpState(Dump& out) const { out.field("t", t).field("T", T).field("speed", speed); }

@@ -1,5 +1,7 @@
 #include "elements/rectangle.h"
 
+#include "boards/dump.h"
+
 #include "elements/drawing.h"
 #include "game.h"
 
@@ -37,4 +39,8 @@ void Rectangle::copyStateFrom(const Element& other) {
   const auto& o = static_cast<const Rectangle&>(other);
   color = o.color;
   mode = o.mode;
+}
+
+void Rectangle::dumpState(Dump& out) const {
+  out.raw("color", colorText(color)).field("mode", mode == Mode::Fill ? "fill" : "line");
 }

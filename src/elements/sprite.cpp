@@ -1,5 +1,7 @@
 #include "elements/sprite.h"
 
+#include "boards/dump.h"
+
 #include "elements/drawing.h"
 #include "game.h"
 
@@ -50,4 +52,10 @@ void Sprite::copyStateFrom(const Element& other) {
   const auto& o = static_cast<const Sprite&>(other);
   curr = o.curr;
   if (data.animations.size() == o.data.animations.size()) data.animations = o.data.animations;
+}
+
+void Sprite::dumpState(Dump& out) const {
+  out.field("curr", curr);
+  for (size_t i = 0; i < data.animations.size(); ++i)
+    out.field("anim" + std::to_string(i + 1), data.animations[i]);
 }

@@ -1,5 +1,7 @@
 #include "elements/toucharea.h"
 
+#include "boards/dump.h"
+
 #include "game.h"
 
 TouchArea::TouchArea(double aw, double ah, Callback c)
@@ -62,4 +64,9 @@ void TouchArea::copyStateFrom(const Element& other) {
   holding = o.holding;
   holdingId = o.holdingId;
   tracked = o.tracked;
+}
+
+void TouchArea::dumpState(Dump& out) const {
+  out.field("touched", touched).field("holding", !holding.expired()).field("tracked", tracked);
+  out.field("cb", bool(cb));
 }

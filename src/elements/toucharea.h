@@ -23,6 +23,7 @@ public:
   void setScale(int s) override;
   void onReleaseHolds() override;
   void copyStateFrom(const Element& other) override;
+  void dumpState(Dump& out) const override;
 
 private:
   // The tracker's record of the touch that started the hold. A release can

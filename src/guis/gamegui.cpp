@@ -1,5 +1,7 @@
 #include "guis/gamegui.h"
 
+#include "boards/dump.h"
+
 #include "boards/board.h"
 #include "game.h"
 #include "locale.h"
@@ -305,4 +307,18 @@ void GameGui::endConversation(const Conversation& ending) {
   box->setVisible(false);
   setControlsVisible(true);
   if (h && h->hasOnConversationDone()) h->onConversationDone();
+}
+
+void GameGui::dumpState(Dump& out) const {
+  out.field("state", stateName());
+  if (const auto* talk = std::get_if<gamegui::InConversation>(&state)) {
+    out.raw("cursor", "{" + talk->cursor.dump() + "}").field("line", talk->line);
+    out.field("conversationShowing", talk->conversationShowing).field("waiting", talk->waiting);
+    out.field("actionWasLast", talk->actionWasLast);
+  } else if (const auto* over = std::get_if<gamegui::GameOver>(&state)) {
+    out.field("victory", over->victory).field("t", over->t);
+  }
+  out.field("multicharacters", options.multicharacters).field("author", author());
+  out.field("nocurse", options.nocurse).field("twitchGUI", twitchGUI != nullptr);
+  out.field("host", !host.expired());
 }

@@ -104,6 +104,9 @@ public:
   void baseUpdate(double dt) override;
   Reply baseTouch(PointerEvent event, const TouchRecord& info) override;
   void copyStateFrom(const Element& other) override;
+  void dumpState(Dump& out) const override;
+  // Whether the HUD answers to that screen.
+  bool hostedBy(const GameGuiHost& h) const { return host.lock().get() == &h; }
 
   GameGui(const GameGuiOptions& options, std::weak_ptr<GameGuiHost> host, bool withOverlay);
 

@@ -282,6 +282,17 @@ public:
   // exactly as this screen would from now, sharing nothing that changes; it
   // is no construction (no attempt counted, nothing awarded).
   std::shared_ptr<GameScreen> copy();
+  // Canonical text of everything a copy holds (screens/gamescreen/dump.cpp):
+  // the fields by value with pieces as ids, the pending stage timers, the
+  // options, camera, darkness, panels, the board and the element tree; full
+  // precision, no address, and of the pieces off the board only those still
+  // reached. A screen and its copy dump alike. A test aid, never on the
+  // frame path.
+  std::string dump() const;
+  // What does not hold together: an id held by the screen, its HUD, its
+  // timers or a reached piece that its own arena does not resolve, a piece
+  // or HUD or panel answering to another board or screen. Empty when sound.
+  std::vector<std::string> referenceFaults() const;
   // Plants, moves or lifts the flag, when the stage allows it.
   void plantFlag();
   // The viewers' lists were made from the stage's start, not the flag.

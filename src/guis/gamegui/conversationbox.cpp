@@ -1,5 +1,7 @@
 #include "guis/gamegui/conversationbox.h"
 
+#include "boards/dump.h"
+
 #include "elements/drawing.h"
 #include "fonts.h"
 #include "platform/gfx.h"
@@ -144,4 +146,36 @@ void ConversationBox::copyStateFrom(const Element& other) {
   text = richtext::newText(markup);
   if (o.text->effect("scroll")) addReveal(*text);
   text->copyStateFrom(*o.text);
+}
+
+void ConversationBox::dumpState(Dump& out) const {
+  out.field("markup", markup).field("windowW", windowW).field("windowH", windowH);
+  const ConversationLayout& l = layout;
+  for (auto [name, v] : {std::pair{"x", l.x},
+                         {"y", l.y},
+                         {"w", l.w},
+                         {"h", l.h},
+                         {"outlineX", l.outlineX},
+                         {"outlineY", l.outlineY},
+                         {"outlineW", l.outlineW},
+                         {"outlineH", l.outlineH},
+                         {"portraitX", l.portraitX},
+                         {"portraitY", l.portraitY},
+                         {"textX", l.textX},
+                         {"textY", l.textY},
+                         {"wrap", l.wrap},
+                         {"lineSpacing", l.lineSpacing},
+                         {"lastLineBottom", l.lastLineBottom}})
+    out.field(std::string("layout.") + name, v);
+  out.field("blipSlot", bool(blipSlot)).field("revealDoneSlot", bool(revealDoneSlot));
+  if (!text) {
+    out.raw("text", "-");
+    return;
+  }
+  out.field("text.x", text->x).field("text.y", text->y).field("text.width", text->width);
+  out.field("text.lines", text->lines).field("text.letters", int(text->letters.size()));
+  for (const auto& e : text->effects) {
+    out.field("effect", e.name).field("start", e.start).field("clock", e.clock).field("started", e.started);
+    out.field("speed", e.speed).field("lastNewLine", e.lastNewLine).field("done", e.done);
+  }
 }

@@ -62,6 +62,7 @@ public:
   void baseUpdate(double dt) override;
   void baseDraw() override;
   void copyStateFrom(const Element& other) override;
+  void dumpState(Dump& out) const override;
 
 private:
   void addReveal(richtext::RichText& t);

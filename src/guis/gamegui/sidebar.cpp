@@ -1,5 +1,7 @@
 #include "guis/gamegui/sidebar.h"
 
+#include "boards/dump.h"
+
 #include "conf.h"
 #include "elements/drawing.h"
 #include "game.h"
@@ -185,4 +187,14 @@ void SideBar::copyStateFrom(const Element& other) {
   n = o.n;
   replacing = o.replacing;
   click = o.click;
+}
+
+void SideBar::dumpState(Dump& out) const {
+  out.field("multicharacters", multicharacters).field("nocurse", nocurse).field("isTim", isTim);
+  out.field("life", life).field("n", n);
+  if (replacing)
+    out.field("replacing.t", replacing->t).field("replacing.n", replacing->n);
+  else
+    out.raw("replacing", "-");
+  out.field("click", click).field("heroFrame1", heroFrame1).field("heroFrame2", heroFrame2);
 }

@@ -52,6 +52,7 @@ public:
   void baseResize(double w, double h) override;
   void baseUpdate(double dt) override;
   void copyStateFrom(const Element& other) override;
+  void dumpState(Dump& out) const override;
 
 private:
   std::weak_ptr<GameGuiHost> host;

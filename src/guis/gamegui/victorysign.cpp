@@ -1,5 +1,7 @@
 #include "guis/gamegui/victorysign.h"
 
+#include "boards/dump.h"
+
 #include "elements/drawing.h"
 #include "game.h"
 
@@ -106,3 +108,5 @@ void VictorySign::copyStateFrom(const Element& other) {
   const auto& o = static_cast<const VictorySign&>(other);
   clock = o.clock;
 }
+
+void VictorySign::dumpState(Dump& out) const { out.field("clock", clock); }

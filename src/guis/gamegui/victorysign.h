@@ -36,6 +36,7 @@ public:
   void baseUpdate(double dt) override;
   void baseDraw() override;
   void copyStateFrom(const Element& other) override;
+  void dumpState(Dump& out) const override;
 
 private:
   void layout();

@@ -40,19 +40,29 @@ std::shared_ptr<GameScreen> GameScreen::copy() {
   c->lastMove = lastMove;
   c->handedOver = handedOver;
   c->listeningToTwitch = listeningToTwitch;
-  // No replay goes on in a copy: neither the moves made so far, nor a press,
-  // nor the list being replayed (a retry does not replay).
+  c->hideGrid = hideGrid;
+  c->dontUseAliases = dontUseAliases;
+  c->eraseTwitchSolutions = eraseTwitchSolutions;
+  c->pan = pan;
+  c->returnHeard = returnHeard;
+  // The record of moves and a press go with the copy (a restore starts them
+  // afresh), but no replay does: a retry does not replay.
+  c->effectiveSolution = effectiveSolution;
+  c->pressedCharacter = pressedCharacter;
   // The stage timers still pending, with their time left; "retry",
   // "victory" and the monsters' chain are the screen's own and stay behind.
   c->carriedTimers = carriedTimers;
   for (const StageTimer& t : stageTimers)
     if (std::optional<double> left = Timer.left(t.record))
       c->carriedTimers.push_back({t.name, *left, t.then});
+  // The screen's own size and scale first: its children take the scale
+  // as they are added.
+  copyBaseFields(*c, *this);
   c->hud = hud->cloneFor(std::weak_ptr<GameGuiHost>(c));
-  // Panels are made afresh: a closed one is not due again, and a flag is
-  // planted only while none is started.
+  // The panels still held, as they stand: a closed one is gone, and a
+  // hidden one keeps its clocks.
   if (c->extras.tutorial)
-    for (auto& panel : c->extras.tutorial->makePanels(*c))
+    for (auto& panel : c->extras.tutorial->clonePanels(*this, *c))
       c->add(panel);
   c->add(c->hud);
   return c;
@@ -104,6 +114,7 @@ GameScreen::restoreCheckpoint(const std::shared_ptr<StageOptions>& opts) {
   if (!slot) return {nullptr, ""};
   std::shared_ptr<GameScreen> c = slot->copy();
   c->effectiveSolution.clear();
+  c->pressedCharacter.reset();
   if (c->bossfight) opts->callConversationDone = true;
   c->options = opts;
   if (c->bossfight && c->boss) c->boss->level = std::max(1, c->boss->level - 1);

@@ -26,6 +26,11 @@ class TutorialSeam {
 public:
   virtual ~TutorialSeam() = default;
   virtual std::vector<ElementPtr> makePanels(GameScreen& screen) = 0;
+  // The panels `from` holds, for its copy `to`, each with its state; made
+  // afresh where the seam keeps no state.
+  virtual std::vector<ElementPtr> clonePanels(const GameScreen& /*from*/, GameScreen& to) {
+    return makePanels(to);
+  }
   // Once the panels and the HUD are children: the first panel due shows.
   virtual void start(GameScreen& screen) = 0;
   virtual bool started(const GameScreen& screen) const = 0;

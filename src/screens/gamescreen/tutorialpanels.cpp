@@ -39,6 +39,31 @@ void TutorialPanels::watch(Tutorials& panel) {
       };
 }
 
+std::shared_ptr<TutorialPanels>
+TutorialPanels::cloneFor(const std::shared_ptr<Element>& on, const std::shared_ptr<StageContext>& ctx,
+                         std::vector<std::shared_ptr<Tutorials>>& made) const {
+  auto copy = std::make_shared<TutorialPanels>();
+  copy->screen = on;
+  copy->context = ctx;
+  auto twin = [&](const std::shared_ptr<Tutorials>& panel) -> std::shared_ptr<Tutorials> {
+    if (!panel) return nullptr;
+    if (panel == stagePanel && copy->stagePanel) return copy->stagePanel;
+    if (panel == panPanel && copy->panPanel) return copy->panPanel;
+    return nullptr;
+  };
+  for (auto [mine, theirs] : {std::pair{&stagePanel, &copy->stagePanel}, {&panPanel, &copy->panPanel}}) {
+    if (!*mine) continue;
+    *theirs = (*mine)->cloneFor(ctx);
+    if (!*theirs) continue;
+    copy->watch(**theirs);
+    made.push_back(*theirs);
+  }
+  for (const auto& panel : due)
+    if (auto t = twin(panel)) copy->due.push_back(t);
+  copy->tutorial = twin(tutorial);
+  return copy;
+}
+
 void TutorialPanels::start(std::shared_ptr<Element> on, std::shared_ptr<StageContext> ctx) {
   screen = on;
   context = ctx;
@@ -101,6 +126,13 @@ struct PanelSeam : TutorialSeam {
     if (!s.tutorialPanels) return;
     auto self = std::static_pointer_cast<GameScreen>(s.shared_from_this());
     s.tutorialPanels->start(self, self);
+  }
+  std::vector<ElementPtr> clonePanels(const GameScreen& from, GameScreen& to) override {
+    if (!from.tutorialPanels) return makePanels(to);
+    auto self = std::static_pointer_cast<GameScreen>(to.shared_from_this());
+    std::vector<std::shared_ptr<Tutorials>> made;
+    to.tutorialPanels = from.tutorialPanels->cloneFor(self, self, made);
+    return {made.begin(), made.end()};
   }
   bool started(const GameScreen& s) const override { return s.tutorialPanels && s.tutorialPanels->started(); }
   void keypressed(GameScreen& s, const std::string&, bool) override {

@@ -19,6 +19,12 @@ public:
   // window and it was never closed. The screen adds them, in this order,
   // as children before its HUD, then calls start.
   std::vector<std::shared_ptr<Tutorials>> make(int world, FloorKey floor, int stage, bool mapFits);
+  // The panels for a copy of the screen: each held panel rebuilt with its
+  // state and its completion set again, the same ones due and started.
+  // `made` gets the panels for `on` to hold as children, in their order.
+  std::shared_ptr<TutorialPanels> cloneFor(const std::shared_ptr<Element>& on,
+                                           const std::shared_ptr<StageContext>& ctx,
+                                           std::vector<std::shared_ptr<Tutorials>>& made) const;
   // Shows the first panel due, over the screen that holds the panels.
   void start(std::shared_ptr<Element> screen, std::shared_ptr<StageContext> context);
 

@@ -1,5 +1,7 @@
 #include "screens/gamescreen/tutorials.h"
 
+#include "boards/dump.h"
+
 #include "boards/stagecontext.h"
 #include "conf.h"
 #include "data.h"
@@ -189,4 +191,14 @@ void Tutorials::copyStateFrom(const Element& other) {
   // Not the original's `then`: it would reach the original's owner.
   motion.reset();
   if (o.motion) motion = Motion{o.motion->name, o.motion->t, {}};
+}
+
+void Tutorials::dumpState(Dump& out) const {
+  out.field("name", name).field("page", page).field("onstart", onstart).field("achievement", achievement);
+  out.field("isStatic", isStatic).field("started", started).field("waitingInput", waitingInput);
+  if (motion)
+    out.field("motion", motion->name).field("motion.t", motion->t);
+  else
+    out.raw("motion", "-");
+  out.field("onHidden", bool(onHidden));
 }

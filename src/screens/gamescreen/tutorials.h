@@ -80,6 +80,12 @@ public:
   void baseResize(double w, double h) override;
   void baseUpdate(double dt) override;
   void copyStateFrom(const Element& other) override;
+  void dumpState(Dump& out) const override;
+  // Whether the panel was shown over, or made for, nothing but `s`.
+  bool ownedBy(const StageContext& s) const {
+    auto on = screen.lock();
+    return !on || on.get() == &s;
+  }
 
   Tutorials(std::string name, std::string sheet, const localization::Tutorial& lines, int frameW, int frameH);
 

@@ -1,0 +1,257 @@
+// Copies of the stage screen: the checkpoint's copy dumps as the screen did
+// at the planting, holds nothing of it, and each restore plays on alone.
+#include "stage_fixture.h"
+
+#include "agents/monsters/monster.h"
+#include "boards/dump.h"
+#include "data.h"
+#include "game.h"
+#include "seams.h"
+#include "support/movepieces.h"
+#include "timer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <sstream>
+
+namespace {
+
+// The dump without the lines of the two fields a restore starts afresh.
+std::string withoutResetFields(const std::string& dump) {
+  std::istringstream in(dump);
+  std::string out, line;
+  while (std::getline(in, line))
+    if (line.rfind("effectiveSolution ", 0) != 0 && line.rfind("pressedCharacter ", 0) != 0)
+      out += line + "\n";
+  return out;
+}
+
+std::string lineOf(const std::string& dump, const std::string& prefix) {
+  std::istringstream in(dump);
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(prefix, 0) == 0) return line;
+  return "";
+}
+
+class CheckpointCopyTest : public StageTest {
+protected:
+  void walk(GameScreen& s, const std::string& key) {
+    const long asked = s.movesAsked;
+    driver->hold(key);
+    ASSERT_TRUE(driver->until([&] { return s.movesAsked > asked; }, 1, "the move " + key));
+    driver->release(key);
+    ASSERT_TRUE(driver->until([&] { return s.heroIdle() && !s.turnRunning(); }, 3, "the walk " + key));
+  }
+  std::shared_ptr<GameScreen> restore(GameScreen& from) {
+    auto next = from.getNextScreen(from.options);
+    EXPECT_TRUE(next);
+    return next ? std::dynamic_pointer_cast<GameScreen>(next->first) : nullptr;
+  }
+  // Shows the screen and plays the same moves, from the same seed.
+  std::string playOn(const std::shared_ptr<GameScreen>& s) {
+    // The carried shake draws from the stage's random source from the
+    // first frame on.
+    game.random.setSeed(38);
+    game.setScreen(s, "bloom");
+    EXPECT_TRUE(driver->settle());
+    for (const char* key : {"s", "d", "d", "w"})
+      walk(*s, key);
+    driver->run(0.1);
+    return s->dump();
+  }
+};
+
+// The dark room with the big gem just taken: the gem's slide under way, a
+// zombie counting down, the flag tutorial's panel held, the camera shaking,
+// zoomed out a step and a stage timer pending.
+TEST_F(CheckpointCopyTest, ACopyDumpsAsTheScreenAndEachRestorePlaysOnAloneAndAlike) {
+  Data.setFlag(saveflag::tutorial(2, 1, 3), true);
+  auto o = std::make_shared<StageOptions>();
+  o->played = true;
+  auto s = start("2-1-3", o);
+  ASSERT_TRUE(s);
+  game.achievements.erase("MET_ZOMBIE");
+  const std::optional<int> attempts = s->options->attempts;
+  s->zoom(-1);
+  walk(*s, "d");
+  const std::vector<PieceId> monsters = s->getMonsters();
+  ASSERT_EQ(monsters.size(), 1u);
+  const PieceId zombie = monsters[0];
+  const auto* z = s->stageBoard->as<Monster>(zombie);
+  ASSERT_TRUE(z);
+  ASSERT_TRUE(z->reaction > 1 && z->reaction < 3) << "mid-countdown";
+  ASSERT_FALSE(s->stageBoard->getObjectsOfType(PieceType::jar).empty());
+  ASSERT_TRUE(s->hud->sideBar->replacing) << "the gem's slide";
+  s->cameraShake(1);
+  ASSERT_TRUE(s->camera.offset && std::holds_alternative<Camera::Shake>(*s->camera.offset));
+  ASSERT_TRUE(s->darkness);
+  ASSERT_TRUE(s->tutorialPanels && s->tutorialPanels->stagePanel);
+  ASSERT_FALSE(s->tutorialPanels->started());
+  const PieceId jar = s->stageBoard->getObjectsOfType(PieceType::jar)[0];
+  s->startTimer("rest", 0.5, SetBareState{jar, StateName::idle});
+  ASSERT_FALSE(s->effectiveSolution.empty());
+
+  s->plantFlag();
+  auto slot = std::dynamic_pointer_cast<GameScreen>(game.slot);
+  ASSERT_TRUE(slot);
+  const std::string D = slot->dump();
+  EXPECT_EQ(D, s->dump());
+  EXPECT_NE(lineOf(D, "timer \"rest\""), "");
+  EXPECT_NE(D.find("hideGrid=true"), std::string::npos) << "zoomed out";
+  EXPECT_TRUE(slot->referenceFaults().empty()) << testing::PrintToString(slot->referenceFaults());
+
+  // The live screen plays on: a walk, the small gem, a push, the zombie's
+  // turn and a zoom. The slot's copy runs nothing.
+  const double zx = z->x, zy = z->y;
+  for (const char* key : {"s", "s", "w", "d"})
+    walk(*s, key);
+  s->zoom(-1);
+  driver->run(0.2);
+  EXPECT_TRUE(s->stageBoard->piece(zombie).x != zx || s->stageBoard->piece(zombie).y != zy) << "a turn";
+  EXPECT_EQ(slot->dump(), D);
+
+  // Two restores dump the planting, but for the moves and the press.
+  auto a = restore(*s);
+  auto b = a ? restore(*a) : nullptr;
+  ASSERT_TRUE(a && b);
+  for (const auto& r : {a, b}) {
+    SCOPED_TRACE(r == a ? "restore A" : "restore B");
+    EXPECT_EQ(withoutResetFields(r->dump()), withoutResetFields(D));
+    EXPECT_EQ(lineOf(r->dump(), "effectiveSolution"), "effectiveSolution []");
+    EXPECT_EQ(lineOf(r->dump(), "pressedCharacter"), "pressedCharacter -");
+  }
+  // No construction step ran for any copy.
+  EXPECT_EQ(game.slot, slot);
+  EXPECT_EQ(a->options->attempts, attempts);
+  EXPECT_EQ(b->options->attempts, attempts);
+  EXPECT_FALSE(game.achievements.count("MET_ZOMBIE"));
+
+  // With equal seeds and the same moves, both play on alike, and nothing
+  // of the live screen outlives it.
+  std::weak_ptr<GameScreen> live = s;
+  s.reset();
+  const std::string playedA = playOn(a);
+  EXPECT_TRUE(live.expired()) << "something still holds the screen the flag was planted on";
+  const std::string playedB = playOn(b);
+  EXPECT_EQ(playedA, playedB);
+  EXPECT_NE(withoutResetFields(playedA), withoutResetFields(D));
+  EXPECT_EQ(slot->dump(), D);
+
+  for (const auto& r : {a, b}) {
+    SCOPED_TRACE(r == a ? "restore A" : "restore B");
+    EXPECT_TRUE(r->referenceFaults().empty()) << testing::PrintToString(r->referenceFaults());
+    EXPECT_EQ(&r->stageBoard->stage(), static_cast<StageContext*>(r.get()));
+    EXPECT_EQ(r->hud->box->parent, r->hud.get()) << "the box's hooks reach their own HUD";
+  }
+
+  // A panel's completion closes its own screen's panel.
+  const std::string bPanels = lineOf(b->dump(), "panels");
+  a->tutorialPanels->stagePanel->onHidden();
+  EXPECT_FALSE(a->tutorialPanels->stagePanel);
+  EXPECT_EQ(lineOf(b->dump(), "panels"), bPanels);
+  ASSERT_TRUE(b->tutorialPanels->stagePanel);
+  EXPECT_EQ(b->tutorialPanels->stagePanel->parent, b.get());
+
+  // A HUD button answers to its own screen: B's retry hands B over, not A.
+  const std::string aBoard = a->stageBoard->dump();
+  b->hud->sideBar->retryBt->cb(*b->hud->sideBar->retryBt);
+  EXPECT_TRUE(b->handedOver);
+  EXPECT_FALSE(a->handedOver);
+  EXPECT_EQ(a->stageBoard->dump(), aBoard);
+  ASSERT_TRUE(driver->settle());
+}
+
+// The game's pieces, with monsters that step to and fro in every turn.
+const Makers& busyMakers() {
+  static const Makers table = [] {
+    Makers m = gameMakers();
+    m[Slot::monster] = moves::makers()[Slot::monster];
+    return m;
+  }();
+  return table;
+}
+
+// Every turn leaves its claims in the arena; a copy after some hundreds
+// still resolves every id it holds, and so does a copy of the copy.
+TEST_F(CheckpointCopyTest, AfterManyTurnsACopysIdsAllResolve) {
+  Data.setFlag(std::string(saveflag::TUTORIAL_PAN), true);
+  driver->dt = 1.0 / 16;
+  ASSERT_EQ(driver->load(*StageAddress::parse("3-1-12"), nullptr, busyMakers()), "");
+  ASSERT_TRUE(driver->settle());
+  auto s = driver->stage();
+  for (ScriptedMonster* m : moves::monstersOf(*s->stageBoard)) {
+    m->log = nullptr;
+    m->script = [down = true](Board&, ScriptedMonster& self) mutable {
+      down = !down;
+      return self.reaction(0, down ? -1 : 1);
+    };
+  }
+  s->nocurse = true;
+  const size_t before = s->stageBoard->arenaSize();
+  auto list = std::make_shared<MoveList>();
+  for (int i = 0; i < 240; ++i)
+    list->push_back(i % 2 ? Move::left : Move::right);
+  s->options->solution = list;
+  s->solution = list;
+  ASSERT_TRUE(
+      driver->until([&] { return list->empty() && s->heroIdle() && !s->turnRunning(); }, 2000, "the moves"));
+  ASSERT_GT(s->stageBoard->arenaSize(), before + 240) << "the turns left their claims";
+
+  // The list is played out; a copy carries none.
+  s->solution.reset();
+  s->options->solution.reset();
+  auto c = s->copy();
+  EXPECT_TRUE(c->referenceFaults().empty()) << testing::PrintToString(c->referenceFaults());
+  auto again = c->copy();
+  EXPECT_TRUE(again->referenceFaults().empty()) << testing::PrintToString(again->referenceFaults());
+  EXPECT_EQ(again->dump(), c->dump());
+  EXPECT_EQ(withoutResetFields(c->dump()), withoutResetFields(s->dump()));
+}
+
+// The walk names what does not hold together.
+TEST_F(CheckpointCopyTest, TheReferenceWalkNamesWhatDoesNotHoldTogether) {
+  auto s = start("1-2-1");
+  ASSERT_TRUE(s);
+  EXPECT_TRUE(s->referenceFaults().empty()) << testing::PrintToString(s->referenceFaults());
+  const PieceId far(uint32_t(s->stageBoard->arenaSize() + 5));
+  const std::string lost = " holds " + Dump::id(far) + ", which does not resolve";
+  struct Case {
+    const char* name;
+    std::function<void(GameScreen&)> spoil;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"the camera's target", [&](GameScreen& c) { c.camera.follow(far); }, "camera.target" + lost},
+      {"the flag", [&](GameScreen& c) { c.flag = far; }, "flag" + lost},
+      {"a carried timer",
+       [&](GameScreen& c) {
+         c.carriedTimers.push_back({"t", 1, Remove{far}});
+       },
+       "carried timer t" + lost},
+      {"a piece's state",
+       [&](GameScreen& c) {
+         auto held = bareState(StateName::idle);
+         held->onDone = Remove{far};
+         c.stageBoard->piece(c.controlled).state = held;
+       },
+       "piece " + Dump::id(s->controlled) + lost},
+      {"a piece of another board",
+       [&](GameScreen& c) { c.stageBoard->piece(c.controlled).board = s->stageBoard.get(); },
+       "piece " + Dump::id(s->controlled) + " names another board"},
+      {"the live screen's HUD", [&](GameScreen& c) { c.hud = s->hud; }, "the HUD answers to another screen"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    auto c = s->copy();
+    EXPECT_TRUE(c->referenceFaults().empty());
+    k.spoil(*c);
+    const auto faults = c->referenceFaults();
+    EXPECT_NE(std::find(faults.begin(), faults.end(), k.want), faults.end())
+        << testing::PrintToString(faults);
+  }
+}
+
+} // namespace
