@@ -7,8 +7,6 @@
 #include "lib/tmx/reader.h"
 #include "platform/files.h"
 #include "platform/gfx.h"
-#include "platform/gl/gl_graphics.h"
-#include "platform/gl/sdl_platform.h"
 #include "support/gl_window.h"
 
 #include <gtest/gtest.h>
@@ -25,19 +23,10 @@ namespace {
 class MapWindow : public testing::Test {
 protected:
   void SetUp() override {
-    host = std::make_unique<platform::gl::SdlPlatform>(platform::AssetTree(QUORVATH_SOURCE_DIR),
-                                                       platform::SaveFolder(""));
-    platform::gl::installGLGraphics(*host);
-    platform::set(host.get());
-    opener = std::make_unique<support::WindowOpener>(*host, 640, 480);
-    ASSERT_TRUE(host->start(*opener));
-    ASSERT_TRUE(opener->opened);
+    window = std::make_unique<support::OwnGLWindow>(QUORVATH_SOURCE_DIR, 640, 480);
+    ASSERT_TRUE(window->opened());
   }
-  void TearDown() override {
-    host.reset();
-    platform::set(nullptr);
-  }
-  gfx::Graphics& g() { return host->graphics(); }
+  gfx::Graphics& g() { return window->host().graphics(); }
   // The board's layers on black at scale 2, as the game draws a stage.
   void drawAtScaleTwo(Board& board, std::optional<DrawLayer> layer = std::nullopt) {
     gfx::Graphics& gr = g();
@@ -49,8 +38,7 @@ protected:
     gr.pop();
   }
 
-  std::unique_ptr<platform::gl::SdlPlatform> host;
-  std::unique_ptr<support::WindowOpener> opener;
+  std::unique_ptr<support::OwnGLWindow> window;
 };
 
 std::vector<std::string> shippedMaps() {

@@ -3,12 +3,8 @@
 // over and again at the victory sign after its solution, with screenshots to
 // look at. The whole map lies inside the window, the hero on its start cell.
 #include "boards/stagemap.h"
-#include "fonts.h"
 #include "game.h"
-#include "graphics.h"
 #include "screens/gamescreen.h"
-#include "shell_fixture.h"
-#include "startup.h"
 #include "support/gl_window.h"
 #include "support/shipped.h"
 #include "support/stagedriver.h"
@@ -117,23 +113,18 @@ const std::map<Move, Dir> DIRECTIONS = {
 
 TEST(FirstFloorWindow, EachStageIsDrawnWholeAndWon) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
-  support::OwnGLWindow window(QUORVATH_SOURCE_DIR, W, H);
-  ASSERT_TRUE(window.opened()) << "no window with GL 3.3 core";
+  support::StageWindow window(QUORVATH_SOURCE_DIR, W, H);
+  ASSERT_EQ(window.error(), "");
   auto& p = window.host();
   auto& g = p.graphics();
   auto tiles = Picture::load(p.assets(), "assets/worlds/tiles/terrain.png");
   ASSERT_TRUE(tiles.ok()) << tiles.error;
   const std::filesystem::path out = std::filesystem::path(QUORVATH_BINARY_DIR) / "screenshots";
-  std::filesystem::create_directories(out);
 
   for (const ShippedStage& stage : shippedStages()) {
     SCOPED_TRACE(stage.name());
-    // A fresh shell each time, so no timer of the last stage reaches this one.
-    resetShell();
-    ASSERT_EQ(makeFonts(p.assets()), "");
-    game.graphics = std::make_unique<GraphicsPipeline>(g, p.assets(), W, H, game.s);
-    game.graphics->resize(W, H, game.s);
-    loadStageWorlds();
+    // A fresh game each time, so no timer of the last stage reaches this one.
+    ASSERT_EQ(window.restart(), "");
     const Picture& palette = *game.worlds[stage.address.world].palette;
 
     auto options = std::make_shared<StageOptions>();
@@ -232,12 +223,7 @@ TEST(FirstFloorWindow, EachStageIsDrawnWholeAndWon) {
     game.draw();
     EXPECT_EQ(g.saveScreenshot((out / (name + "-won.png")).string()), "");
     g.endFrame();
-
-    game.screen.reset();
-    game.graphics.reset();
-    Fonts = {};
   }
-  resetShell();
 }
 
 } // namespace

@@ -2,19 +2,14 @@
 // one screenshot per wave for a person to check the layouts, and one piece
 // of each wave read back at its cell.
 #include "agents/monsters/bossfight.h"
-#include "fonts.h"
 #include "game.h"
-#include "graphics.h"
 #include "screens/gamescreen.h"
-#include "shell_fixture.h"
-#include "startup.h"
 #include "support/gl_window.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 
 namespace {
 
@@ -39,20 +34,12 @@ int changed(const Pixels& a, const Pixels& b, int S, BoardCam cam, int cx, int c
 
 TEST(BossWavesWindow, EachWaveStandsInTheArena) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
-  support::OwnGLWindow window(STAGE_FIXTURE_TREE, W, H);
-  ASSERT_TRUE(window.opened()) << "no window with GL 3.3 core";
-  auto& p = window.host();
-  auto& g = p.graphics();
-  resetShell();
-  ASSERT_EQ(makeFonts(p.assets()), "");
-  game.graphics = std::make_unique<GraphicsPipeline>(g, p.assets(), W, H, game.s);
-  game.graphics->resize(W, H, game.s);
-  loadStageWorlds();
-  game.resize(W, H);
+  support::StageWindow window(STAGE_FIXTURE_TREE, W, H);
+  ASSERT_EQ(window.error(), "");
+  auto& g = window.graphics();
   // No tutorial panel over the arena.
   const stage::Extras saved = stage::extras();
   stage::extras().tutorial.reset();
-  std::filesystem::create_directories(QUORVATH_BINARY_DIR "/screenshots");
 
   for (int n = 1; n <= bossfight::WAVES; ++n) {
     SCOPED_TRACE("wave " + std::to_string(n));
@@ -99,10 +86,6 @@ TEST(BossWavesWindow, EachWaveStandsInTheArena) {
   }
 
   stage::extras() = saved;
-  game.screen.reset();
-  game.graphics.reset();
-  Fonts = {};
-  resetShell();
 }
 
 } // namespace

@@ -6,12 +6,9 @@
 #include "bossarena_fixture.h"
 
 #include "agents/monsters/bossfight.h"
-#include "fonts.h"
 #include "game.h"
 #include "graphics.h"
 #include "screens/gamescreen.h"
-#include "shell_fixture.h"
-#include "startup.h"
 #include "states/piecestate.h"
 #include "support/gl_window.h"
 
@@ -19,7 +16,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 
 namespace {
 
@@ -59,29 +55,18 @@ class ConjureWindow : public testing::Test {
 protected:
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
-    window = std::make_unique<support::OwnGLWindow>(STAGE_FIXTURE_TREE, W, H);
-    ASSERT_TRUE(window->opened()) << "no window with GL 3.3 core";
-    auto& p = window->host();
-    resetShell();
-    ASSERT_EQ(makeFonts(p.assets()), "");
-    auto made = std::make_unique<GraphicsPipeline>(p.graphics(), p.assets(), W, H, game.s);
-    pipeline = made.get();
-    game.graphics = std::move(made);
-    game.graphics->resize(W, H, game.s);
-    loadStageWorlds();
+    window = std::make_unique<support::StageWindow>(STAGE_FIXTURE_TREE, W, H);
+    ASSERT_EQ(window->error(), "");
+    pipeline = &window->pipeline();
     game.random.setSeed(38);
     // No tutorial panel over the board.
     saved = stage::extras();
     stage::extras().tutorial.reset();
-    std::filesystem::create_directories(SHOTS);
   }
   void TearDown() override {
     if (!window) return;
     stage::extras() = saved;
-    game.screen.reset();
-    game.graphics.reset();
-    Fonts = {};
-    resetShell();
+    window.reset();
   }
   Graphics& g() { return window->host().graphics(); }
   std::shared_ptr<GameScreen> open(const char* address) {
@@ -104,7 +89,7 @@ protected:
     g().endFrame();
     return px;
   }
-  std::unique_ptr<support::OwnGLWindow> window;
+  std::unique_ptr<support::StageWindow> window;
   stage::Extras saved;
   GraphicsPipeline* pipeline = nullptr;
 };

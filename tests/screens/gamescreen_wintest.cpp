@@ -1,12 +1,8 @@
 // A fixture stage on real GL under the X server, through the whole render
 // pipeline with world 1's palette: the margin and a floor cell read back
 // from the window, a hero walked by a held key, and screenshots to look at.
-#include "fonts.h"
 #include "game.h"
-#include "graphics.h"
 #include "screens/gamescreen.h"
-#include "shell_fixture.h"
-#include "startup.h"
 #include "support/gl_window.h"
 
 #include <SDL.h>
@@ -14,7 +10,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 
 namespace {
 
@@ -39,15 +34,10 @@ testing::AssertionResult near(Rgba8 got, Rgba8 want, int tolerance = 2) {
 
 TEST(StageWindow, TheStageDrawsThroughThePalette) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
-  support::OwnGLWindow window(STAGE_FIXTURE_TREE, W, H);
-  ASSERT_TRUE(window.opened()) << "no window with GL 3.3 core";
+  support::StageWindow window(STAGE_FIXTURE_TREE, W, H);
+  ASSERT_EQ(window.error(), "");
   auto& p = window.host();
   auto& g = p.graphics();
-  resetShell();
-  ASSERT_EQ(makeFonts(p.assets()), "");
-  game.graphics = std::make_unique<GraphicsPipeline>(g, p.assets(), W, H, game.s);
-  game.graphics->resize(W, H, game.s);
-  loadStageWorlds();
   ASSERT_TRUE(game.worlds[1].palette);
 
   auto made = GameScreen::create(*StageAddress::parse("1-1-1"), nullptr);
@@ -58,7 +48,6 @@ TEST(StageWindow, TheStageDrawsThroughThePalette) {
     game.update(DT);
   game.draw();
   const Pixels px = g.readPixels({0, 0, W, H});
-  std::filesystem::create_directories(QUORVATH_BINARY_DIR "/screenshots");
   EXPECT_EQ(g.saveScreenshot(QUORVATH_BINARY_DIR "/screenshots/stage_1-1-1.png"), "");
 
   const Image& palette = *game.worlds[1].palette;
@@ -83,11 +72,6 @@ TEST(StageWindow, TheStageDrawsThroughThePalette) {
       ++checked;
     }
   EXPECT_GT(checked, 4);
-
-  game.screen.reset();
-  game.graphics.reset();
-  Fonts = {};
-  resetShell();
 }
 
 // How many texels of a floor cell (tile 1) show something else at that
@@ -129,19 +113,14 @@ bool xkey(const char* action) {
 TEST(StageWindow, AHeldKeyWalksTheHeroOneCell) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
   if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
-  support::OwnGLWindow window(STAGE_FIXTURE_TREE, W, H);
-  ASSERT_TRUE(window.opened()) << "no window with GL 3.3 core";
+  support::StageWindow window(STAGE_FIXTURE_TREE, W, H);
+  ASSERT_EQ(window.error(), "");
   auto& p = window.host();
   auto& g = p.graphics();
   SDL_Window* sdlWindow = SDL_GL_GetCurrentWindow();
   ASSERT_NE(sdlWindow, nullptr);
   SDL_RaiseWindow(sdlWindow);
   SDL_SetWindowInputFocus(sdlWindow);
-  resetShell();
-  ASSERT_EQ(makeFonts(p.assets()), "");
-  game.graphics = std::make_unique<GraphicsPipeline>(g, p.assets(), W, H, game.s);
-  game.graphics->resize(W, H, game.s);
-  loadStageWorlds();
 
   auto made = GameScreen::create(*StageAddress::parse("1-1-1"), nullptr);
   ASSERT_TRUE(made.screen) << made.error->text();
@@ -159,7 +138,6 @@ TEST(StageWindow, AHeldKeyWalksTheHeroOneCell) {
   ASSERT_TRUE(s->heroIdle());
   game.draw();
   const Pixels before = g.readPixels({0, 0, W, H});
-  std::filesystem::create_directories(QUORVATH_BINARY_DIR "/screenshots");
   EXPECT_EQ(g.saveScreenshot(QUORVATH_BINARY_DIR "/screenshots/stage_before_walk.png"), "");
   g.endFrame();
 
@@ -194,11 +172,6 @@ TEST(StageWindow, AHeldKeyWalksTheHeroOneCell) {
   EXPECT_EQ(notFloor(before, *tiles.value, palette, S, camBefore, x0 + 1, y0), 0);
   EXPECT_EQ(notFloor(after, *tiles.value, palette, S, camAfter, x0, y0), 0);
   EXPECT_GT(notFloor(after, *tiles.value, palette, S, camAfter, x0 + 1, y0), 20);
-
-  game.screen.reset();
-  game.graphics.reset();
-  Fonts = {};
-  resetShell();
 }
 
 } // namespace

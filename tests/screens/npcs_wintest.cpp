@@ -5,13 +5,9 @@
 #include "agents/npcs/npc.h"
 #include "agents/npcs/ulvarde.h"
 #include "agents/trigger.h"
-#include "fonts.h"
 #include "game.h"
-#include "graphics.h"
 #include "locale.h"
 #include "screens/gamescreen.h"
-#include "shell_fixture.h"
-#include "startup.h"
 #include "support/gl_window.h"
 #include "support/stage_env.h"
 #include "support/talk_tables.h"
@@ -146,17 +142,11 @@ TEST(NpcWindow, TheSevenFiguresATriggerAndTheEndFigure) {
 TEST(NpcWindow, JessMidTalk) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
   constexpr int W = 1280, H = 720;
-  support::OwnGLWindow window(STAGE_FIXTURE_TREE, W, H);
-  ASSERT_TRUE(window.opened());
-  auto& p = window.host();
-  auto& g = p.graphics();
-  resetShell();
+  support::StageWindow window(STAGE_FIXTURE_TREE, W, H);
+  ASSERT_EQ(window.error(), "");
+  auto& g = window.graphics();
   localization::StringTable en = talk::english(), pt = talk::portuguese();
   Locale = LocaleTables(en, pt, en);
-  ASSERT_EQ(makeFonts(p.assets()), "");
-  game.graphics = std::make_unique<GraphicsPipeline>(g, p.assets(), W, H, game.s);
-  game.graphics->resize(W, H, game.s);
-  loadStageWorlds();
   auto made = GameScreen::create(*StageAddress::parse("4-1-6"), nullptr);
   ASSERT_TRUE(made.screen) << made.error->text();
   auto s = made.screen;
@@ -174,10 +164,6 @@ TEST(NpcWindow, JessMidTalk) {
   EXPECT_TRUE(s->hud->box->visible);
   EXPECT_FALSE(s->hud->sideBar->visible);
   s.reset();
-  game.screen.reset();
-  game.graphics.reset();
-  Fonts = {};
-  resetShell();
   Locale = LocaleTables();
 }
 

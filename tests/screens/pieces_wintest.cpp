@@ -12,19 +12,14 @@
 #include "agents/hatch.h"
 #include "agents/jar.h"
 #include "agents/lever.h"
-#include "fonts.h"
 #include "game.h"
-#include "graphics.h"
 #include "screens/gamescreen.h"
-#include "shell_fixture.h"
-#include "startup.h"
 #include "support/gl_window.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 
 namespace {
 
@@ -51,26 +46,10 @@ class PiecesWindow : public testing::Test {
 protected:
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
-    window = std::make_unique<support::OwnGLWindow>(STAGE_FIXTURE_TREE, W, H);
-    ASSERT_TRUE(window->opened()) << "no window with GL 3.3 core";
-    auto& p = window->host();
-    resetShell();
-    game.resize(W, H);
+    window = std::make_unique<support::StageWindow>(STAGE_FIXTURE_TREE, W, H);
+    ASSERT_EQ(window->error(), "");
     ASSERT_EQ(game.s, S);
-    ASSERT_EQ(makeFonts(p.assets()), "");
-    game.graphics = std::make_unique<GraphicsPipeline>(p.graphics(), p.assets(), W, H, game.s);
-    game.graphics->resize(W, H, game.s);
-    loadStageWorlds();
     ASSERT_TRUE(game.worlds[1].palette);
-    std::filesystem::create_directories(QUORVATH_BINARY_DIR "/screenshots");
-  }
-  void TearDown() override {
-    if (!window) return;
-    game.screen.reset();
-    game.graphics.reset();
-    Fonts = {};
-    resetShell();
-    window.reset();
   }
 
   std::shared_ptr<GameScreen> open(const char* address) {
@@ -125,7 +104,7 @@ protected:
     return n;
   }
 
-  std::unique_ptr<support::OwnGLWindow> window;
+  std::unique_ptr<support::StageWindow> window;
   Pixels px;
   BoardCam cam;
 };

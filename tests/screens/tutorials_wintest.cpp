@@ -87,16 +87,11 @@ StageShot shoot(Graphics& g, bool panel, int updates, const std::string& name) {
 }
 
 TEST_F(TutorialWindow, ThePanelSlidesInOverTheStageAndRestsInItsPlace) {
-  support::OwnGLWindow window(STAGE_FIXTURE_TREE, W, H);
-  ASSERT_TRUE(window.opened()) << "no window with GL 3.3 core";
+  support::StageWindow window(STAGE_FIXTURE_TREE, W, H);
+  ASSERT_EQ(window.error(), "");
   auto& p = window.host();
   auto& g = p.graphics();
-  resetShell();
   ASSERT_EQ(game.s, 5);
-  ASSERT_EQ(makeFonts(p.assets()), "");
-  game.graphics = std::make_unique<GraphicsPipeline>(g, p.assets(), W, H, game.s);
-  game.graphics->resize(W, H, game.s);
-  loadStageWorlds();
   ASSERT_TRUE(game.worlds[2].palette);
   const platform::gfx::Image& palette = *game.worlds[2].palette;
   auto art = platform::gfx::Image::load(p.assets(), "assets/sprites/tutorials/panel.png");

@@ -1,9 +1,15 @@
 #include "gl_window.h"
 
+#include "fonts.h"
+#include "game.h"
+#include "graphics.h"
 #include "platform/files.h"
 #include "platform/gl/gl_graphics.h"
+#include "shell_fixture.h"
+#include "startup.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace support {
 
@@ -27,6 +33,42 @@ OwnGLWindow::OwnGLWindow(const std::string& assets, int width, int height)
 OwnGLWindow::~OwnGLWindow() {
   host_.reset();
   platform::set(nullptr);
+}
+
+StageWindow::StageWindow(const std::string& assets, int width, int height)
+    : window_(assets, width, height), width_(width), height_(height) {
+  if (!window_.opened()) {
+    error_ = "no window with GL 3.3 core";
+    return;
+  }
+  restart();
+}
+
+StageWindow::~StageWindow() {
+  if (window_.opened()) release();
+}
+
+const std::string& StageWindow::restart() {
+  release();
+  auto& p = window_.host();
+  game.resize(width_, height_);
+  error_ = makeFonts(p.assets());
+  if (!error_.empty()) return error_;
+  auto made = std::make_unique<GraphicsPipeline>(p.graphics(), p.assets(), width_, height_, game.s);
+  pipeline_ = made.get();
+  game.graphics = std::move(made);
+  game.graphics->resize(width_, height_, game.s);
+  loadStageWorlds();
+  std::filesystem::create_directories(QUORVATH_BINARY_DIR "/screenshots");
+  return error_;
+}
+
+void StageWindow::release() {
+  game.screen.reset();
+  game.graphics.reset();
+  pipeline_ = nullptr;
+  Fonts = {};
+  resetShell();
 }
 
 namespace {

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+class GraphicsPipeline;
+
 namespace support {
 
 // Opens a fixed-size window when the platform starts; `opened` says whether
@@ -38,6 +40,36 @@ public:
 private:
   std::unique_ptr<platform::gl::SdlPlatform> host_;
   std::unique_ptr<WindowOpener> opener_;
+};
+
+// A window of its own over an asset tree with the game ready to draw a
+// stage in it: a fresh shell sized to the window, the fonts, the render
+// pipeline and every world's palette, and the screenshots folder made.
+// Closing drops the screen, pipeline and fonts before the window goes.
+class StageWindow {
+public:
+  StageWindow(const std::string& assets, int width, int height);
+  ~StageWindow();
+  StageWindow(const StageWindow&) = delete;
+  StageWindow& operator=(const StageWindow&) = delete;
+
+  // Why the window or the game is not ready; empty when both are.
+  const std::string& error() const { return error_; }
+  // A fresh game in the same window, so nothing of the last stage (a timer,
+  // a screen) reaches the next; why it is not ready, or empty.
+  const std::string& restart();
+
+  platform::gl::SdlPlatform& host() { return window_.host(); }
+  platform::gfx::Graphics& graphics() { return window_.host().graphics(); }
+  GraphicsPipeline& pipeline() { return *pipeline_; }
+
+private:
+  void release();
+
+  OwnGLWindow window_;
+  int width_, height_;
+  GraphicsPipeline* pipeline_ = nullptr;
+  std::string error_;
 };
 
 // One window for the whole program, set as the platform, made on first use
