@@ -25,8 +25,9 @@ namespace {
 struct ScreenCheckpoint : CheckpointSeam {
   void restoreWave(GameScreen& s) override { s.restoreWave(); }
   void plantFlag(GameScreen& s) override { s.plantFlag(); }
-  std::pair<std::shared_ptr<Screen>, std::string> restore(GameScreen& s) override {
-    return s.restoreCheckpoint(s.options);
+  std::pair<std::shared_ptr<Screen>, std::string>
+  restore(GameScreen& s, const std::shared_ptr<StageOptions>& options) override {
+    return s.restoreCheckpoint(options);
   }
 };
 
@@ -371,7 +372,7 @@ void GameScreen::retry() {
 
 std::optional<std::pair<std::shared_ptr<Screen>, std::string>>
 GameScreen::getNextScreen(const std::shared_ptr<StageOptions>& opts) {
-  if (game.slot && extras.checkpoint) return extras.checkpoint->restore(*this);
+  if (game.slot && extras.checkpoint) return extras.checkpoint->restore(*this, opts);
   Made made = create(address, opts, *makers);
   if (!made.screen) return std::nullopt;
   return std::pair<std::shared_ptr<Screen>, std::string>{made.screen, ""};

@@ -60,6 +60,7 @@ TEST_F(CheckpointTest, TheFlagStandsOnlyWhereTheStageAllowsIt) {
       {"jess before her talk", true, NpcKind::jess, false, false, false, "doorlocked"},
       {"jess after her talk", true, NpcKind::jess, true, false, false, "planted"},
       {"vexlin before his talk", true, NpcKind::vexlin, false, false, false, "doorlocked"},
+      {"vexlin after his talk", true, NpcKind::vexlin, true, false, false, "planted"},
       {"kim at once", true, NpcKind::kim, false, false, false, "planted"},
       {"the boss fight", true, std::nullopt, false, true, false, "doorlocked"},
       {"a turn waiting", true, std::nullopt, false, false, true, "nothing"},
@@ -104,6 +105,7 @@ TEST_F(CheckpointTest, PlantingHopsThenSoundsMovingReplacesAndLiftingClears) {
   ASSERT_TRUE(s);
   Board& b = *s->stageBoard;
   Piece& hero = b.piece(s->controlled);
+  const double startX = hero.x, startY = hero.y;
   s->plantFlag();
   ASSERT_TRUE(game.slot);
   ASSERT_TRUE(s->flag);
@@ -140,31 +142,56 @@ TEST_F(CheckpointTest, PlantingHopsThenSoundsMovingReplacesAndLiftingClears) {
   EXPECT_NE(driver->stage(), s);
   EXPECT_EQ(driver->stage()->options->attempts.value_or(0), attempts + 1);
   EXPECT_EQ(flags(*driver->stage()->stageBoard), 0);
+  EXPECT_EQ(driver->controlled().x, startX) << "from the stage's start";
+  EXPECT_EQ(driver->controlled().y, startY);
+}
+
+// What a retry starts from: the board, the life, the zoom, the flag and the
+// record of moves.
+std::string startingState(const GameScreen& s) {
+  return s.stageBoard->dump() + " life=" + std::to_string(s.life) +
+         " zoom=" + std::to_string(s.boardScaleOffset) +
+         " flag=" + (s.flag ? std::to_string(s.flag->index) : "-") +
+         " moves=" + std::to_string(s.effectiveSolution.size()) + " scale=" + std::to_string(s.drawScale());
 }
 
 TEST_F(CheckpointTest, ARetryPlaysOnFromTheFlagAndTwoRetriesAreAlike) {
   auto s = room();
   ASSERT_TRUE(s);
   walk(*s, "d");
+  driver->press("-");
+  driver->frame();
+  ASSERT_EQ(s->boardScaleOffset, -1);
   Piece& hero = s->stageBoard->piece(s->controlled);
   const double fx = hero.x, fy = hero.y;
+  // Planted by a long press, whose press is still held.
+  s->pressedCharacter = GameScreen::PressedCharacter{s->controlled, int(fx), int(fy), 0.6};
   s->plantFlag();
+  s->pressedCharacter.reset();
   driver->run(0.2);
   const int attempts = s->options->attempts.value_or(0);
+  // Zoomed differently, and walked on, after the planting.
+  for (int i = 0; i < 2; ++i) {
+    driver->press("-");
+    driver->frame();
+  }
+  ASSERT_EQ(s->boardScaleOffset, -3);
   walk(*s, "d");
   walk(*s, "d");
   ASSERT_FALSE(s->effectiveSolution.empty());
 
-  auto next = s->getNextScreen(s->options);
+  auto given = std::make_shared<StageOptions>(*s->options);
+  given->boardScaleOffset = -3;
+  auto next = s->getNextScreen(given);
   ASSERT_TRUE(next);
   EXPECT_EQ(next->second, "bloom");
   auto restored = std::dynamic_pointer_cast<GameScreen>(next->first);
   ASSERT_TRUE(restored);
-  auto again = std::dynamic_pointer_cast<GameScreen>(s->getNextScreen(s->options)->first);
-  EXPECT_EQ(restored->stageBoard->dump(), again->stageBoard->dump())
-      << "the checkpoint is copied, not used up";
-  EXPECT_TRUE(restored->effectiveSolution.empty());
+  EXPECT_EQ(restored->options, given) << "the given options";
   EXPECT_EQ(restored->options->attempts.value_or(0), attempts);
+  EXPECT_TRUE(restored->effectiveSolution.empty());
+  EXPECT_FALSE(restored->pressedCharacter);
+  EXPECT_EQ(restored->boardScaleOffset, -1) << "the zoom of the planting";
   const Piece& back = restored->stageBoard->piece(restored->controlled);
   EXPECT_EQ(back.x, fx);
   EXPECT_EQ(back.y, fy);
@@ -174,14 +201,31 @@ TEST_F(CheckpointTest, ARetryPlaysOnFromTheFlagAndTwoRetriesAreAlike) {
   // Nothing of the copy names the live screen's board.
   EXPECT_EQ(&restored->stageBoard->stage(), static_cast<StageContext*>(restored.get()));
 
-  game.setScreen(restored, next->second);
-  ASSERT_TRUE(driver->settle());
-  driver->played();
-  driver->run(0.2);
-  const auto sounds = driver->played();
-  EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "flag"), 1);
-  EXPECT_EQ(driver->controlled().x, fx);
-  EXPECT_EQ(driver->controlled().y, fy);
+  // Two retries in a row, each from the screen the last one brought: the
+  // same start, the flag's sound again, at the planting's zoom.
+  std::vector<std::string> starts;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE("retry " + std::to_string(round + 1));
+    auto from = driver->stage();
+    from->retry();
+    ASSERT_TRUE(driver->until([&] { return driver->stage() != from; }, 3, "the restore"));
+    auto r = driver->stage();
+    starts.push_back(startingState(*r));
+    ASSERT_TRUE(driver->settle());
+    driver->played();
+    driver->run(0.2);
+    const auto sounds = driver->played();
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "flag"), 1);
+    EXPECT_EQ(driver->controlled().x, fx);
+    EXPECT_EQ(driver->controlled().y, fy);
+    EXPECT_EQ(r->boardScaleOffset, -1);
+    EXPECT_EQ(r->drawScale(), game.s - 1);
+    EXPECT_EQ(r->options->attempts.value_or(0), attempts);
+    walk(*r, "d");
+    driver->press("=");
+    driver->frame();
+  }
+  EXPECT_EQ(starts[0], starts[1]) << "the checkpoint is copied, not used up";
 }
 
 TEST_F(CheckpointTest, EveryPlantingMovingAndLiftingDropsTheViewersLists) {

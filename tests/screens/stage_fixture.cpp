@@ -33,7 +33,8 @@ void SeamRecorder::advanceReplayDelay(GameScreen& s, double) {
                  (s.darkness && s.darkness->darkT > 0.5 ? " after the dark" : ""));
 }
 
-std::pair<std::shared_ptr<Screen>, std::string> SeamRecorder::restore(GameScreen&) {
+std::pair<std::shared_ptr<Screen>, std::string> SeamRecorder::restore(GameScreen&,
+                                                                      const std::shared_ptr<StageOptions>&) {
   log->push_back("restore");
   return {nullptr, ""};
 }

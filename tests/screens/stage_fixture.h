@@ -56,7 +56,8 @@ struct SeamRecorder : stage::TutorialSeam,
 
   void restoreWave(GameScreen&) override { log->push_back("restore wave"); }
   void plantFlag(GameScreen&) override { log->push_back("flag"); }
-  std::pair<std::shared_ptr<Screen>, std::string> restore(GameScreen&) override;
+  std::pair<std::shared_ptr<Screen>, std::string> restore(GameScreen&,
+                                                          const std::shared_ptr<StageOptions>&) override;
 
   void check(Board&) override { log->push_back("teleporters check"); }
   void stop(Board&) override { log->push_back("teleporters stop"); }

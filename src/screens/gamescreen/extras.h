@@ -69,8 +69,10 @@ public:
   virtual ~CheckpointSeam() = default;
   virtual void restoreWave(GameScreen& screen) = 0;
   virtual void plantFlag(GameScreen& screen) = 0;
-  // The screen restored from the checkpoint in game.slot, and its transition.
-  virtual std::pair<std::shared_ptr<Screen>, std::string> restore(GameScreen& screen) = 0;
+  // The screen restored from the checkpoint in game.slot with the given
+  // options, and its transition.
+  virtual std::pair<std::shared_ptr<Screen>, std::string>
+  restore(GameScreen& screen, const std::shared_ptr<StageOptions>& options) = 0;
 };
 
 // The teleporter ring's recount and stop.
