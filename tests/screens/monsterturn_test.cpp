@@ -31,16 +31,31 @@ std::vector<PieceId> claims(Board& b) {
 
 class TurnTest : public MovesTest {
 protected:
+  // The stage at the address and its scripted monsters in board order, of
+  // which its map holds `count`.
+  std::shared_ptr<GameScreen> open(const std::string& address, size_t count, double dt) {
+    auto s = start(address, dt);
+    if (!s) return s;
+    monsters = moves::monstersOf(*s->stageBoard);
+    EXPECT_EQ(monsters.size(), count);
+    return s;
+  }
   // map9: a before the hero in board order, b and c after it.
   std::shared_ptr<GameScreen> room(double dt = support::StageDriver::DT) {
-    auto s = start("3-1-9", dt);
+    auto s = open("3-1-9", 3, dt);
     if (!s) return s;
-    auto ms = moves::monstersOf(*s->stageBoard);
-    EXPECT_EQ(ms.size(), 3u);
-    a = ms.at(0);
-    b = ms.at(1);
-    c = ms.at(2);
+    a = monsters.at(0);
+    b = monsters.at(1);
+    c = monsters.at(2);
     return s;
+  }
+  // Holds the key until the screen takes a move, then lets go.
+  testing::AssertionResult take(GameScreen& s, const std::string& key) {
+    const long asked = s.movesAsked;
+    driver->hold(key);
+    auto taken = driver->until([&] { return s.movesAsked > asked; }, 1, "the move");
+    driver->release(key);
+    return taken;
   }
   // Holds right until the hero has taken the move, then lets go; the frame
   // at which its walk ended, when it did within 2 s.
@@ -51,10 +66,7 @@ protected:
   // Holds the key until the hero takes the move and walks it; then lets go.
   void walk(GameScreen& s, const std::string& key) {
     logMark = moves::log().size();
-    const long asked = s.movesAsked;
-    driver->hold(key);
-    EXPECT_TRUE(driver->until([&] { return s.movesAsked > asked; }, 1, "the move"));
-    driver->release(key);
+    EXPECT_TRUE(take(s, key));
     const Piece& hero = s.stageBoard->piece(s.controlled);
     EXPECT_TRUE(driver->until([&] { return hero.state->name != StateName::moving; }, 2, "the walk's end"));
   }
@@ -79,6 +91,7 @@ protected:
     return out;
   }
 
+  std::vector<ScriptedMonster*> monsters;
   ScriptedMonster *a = nullptr, *b = nullptr, *c = nullptr;
   // Where the log stood when the last move was taken.
   size_t logMark = 0;
@@ -186,10 +199,7 @@ TEST_F(TurnTest, StartsAreStaggeredByATenthOfASecond) {
     if (row.scriptB) b->script = stepping(0, 1);
     if (row.scriptC) c->script = stepping(0, 1);
     // Watch the log frame by frame from the hold on.
-    const long asked = s->movesAsked;
-    driver->hold("d");
-    ASSERT_TRUE(driver->until([&] { return s->movesAsked > asked; }, 1, "the move"));
-    driver->release("d");
+    ASSERT_TRUE(take(*s, "d"));
     long ended = -1;
     std::vector<std::pair<std::string, long>> moved;
     size_t seen = moves::log().size();
@@ -246,13 +256,17 @@ TEST_F(TurnTest, TheLastMoverDyingMidTurnEndsTheTurnWithNoClaimLeft) {
 class HeldTurnTest : public TurnTest {
 protected:
   std::shared_ptr<GameScreen> heldRoom(double dt = support::StageDriver::DT) {
-    auto s = start("3-1-10", dt);
+    auto s = open("3-1-10", 2, dt);
     if (!s) return s;
-    auto ms = moves::monstersOf(*s->stageBoard);
-    EXPECT_EQ(ms.size(), 2u);
-    y = ms.at(0);
-    z = ms.at(1);
+    y = monsters.at(0);
+    z = monsters.at(1);
     return s;
+  }
+  // The move down onto the belt, and the ride it starts.
+  testing::AssertionResult rideDown(GameScreen& s) {
+    if (auto taken = take(s, "s"); !taken) return taken;
+    const Piece& hero = s.stageBoard->piece(s.controlled);
+    return driver->until([&] { return hero.state->name == StateName::sliding; }, 1, "the ride");
   }
   // The chain timers pending now, by number.
   static std::vector<int> chain() {
@@ -269,11 +283,7 @@ TEST_F(HeldTurnTest, AHeroCarriedOnAfterItsMoveKeepsTheReactionsWaiting) {
   ASSERT_TRUE(s);
   z->script = stepping(0, 1);
   const Piece& hero = s->stageBoard->piece(s->controlled);
-  const long asked = s->movesAsked;
-  driver->hold("s");
-  ASSERT_TRUE(driver->until([&] { return s->movesAsked > asked; }, 1, "the move"));
-  driver->release("s");
-  ASSERT_TRUE(driver->until([&] { return hero.state->name == StateName::sliding; }, 1, "the ride"));
+  ASSERT_TRUE(rideDown(*s));
   std::vector<int> names;
   while (hero.state->name == StateName::sliding) {
     for (int n : chain())
@@ -299,11 +309,7 @@ TEST_F(HeldTurnTest, ATurnWhoseMonstersAllDiedWhileWaitingEndsAtOnce) {
   z->script = attacking(y->id, -1, 0); // y's own move is dropped, its claim made
   y->script = stepping(0, -1);
   const Piece& hero = s->stageBoard->piece(s->controlled);
-  const long asked = s->movesAsked;
-  driver->hold("s");
-  ASSERT_TRUE(driver->until([&] { return s->movesAsked > asked; }, 1, "the move"));
-  driver->release("s");
-  ASSERT_TRUE(driver->until([&] { return hero.state->name == StateName::sliding; }, 1, "the ride"));
+  ASSERT_TRUE(rideDown(*s));
   ASSERT_EQ(claims(*s->stageBoard).size(), 2u);
   s->stageBoard->removeObject(z->id);
   ASSERT_TRUE(driver->until([&] { return hero.state->name != StateName::sliding; }, 1, "the ride's end"));
