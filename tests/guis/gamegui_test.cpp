@@ -544,11 +544,11 @@ TEST_F(HudTest, VictorySignWavesInOnDesktop) {
   auto hud = build();
   auto& sign = *hud->sign;
   ASSERT_NE(VictorySign::shader(), nullptr);
-  ASSERT_NE(sign.canvas, nullptr);
-  EXPECT_EQ(sign.canvas->width(), W);
-  // Shown only once the stage is won.
+  // Shown only once the stage is won; its canvas is made for the first wave.
   run(*hud, 4);
+  hud->draw();
   EXPECT_EQ(sign.clock, 0);
+  EXPECT_EQ(sign.canvas, nullptr);
   hud->setGameOver(true);
 
   const size_t from = wave().sent().size();
@@ -575,6 +575,11 @@ TEST_F(HudTest, VictorySignWavesInOnDesktop) {
     }
     // The card goes into the canvas while it waves, else to the window.
     EXPECT_THAT(cardTargets, ElementsAre(waved ? sign.canvas.get() : nullptr)) << i;
+    if (i == 1) {
+      ASSERT_NE(sign.canvas, nullptr);
+      EXPECT_EQ(sign.canvas->width(), W);
+      EXPECT_EQ(sign.canvas->height(), H);
+    }
     frames.push_back({i * DT, waved});
   }
   // t = 4a - 3a^2 passes 1 at a = 1/3: frames up to 21 (0.328 s) wave.
@@ -614,11 +619,23 @@ TEST_F(HudTest, VictorySignResize) {
     return platform::gfx::Vec2{-1, -1};
   };
   EXPECT_EQ(lastDelta(), (platform::gfx::Vec2{5.f / 1280, 5.f / 720}));
+  // The sign waves in each draw below (its clock stays at 0): each takes
+  // the canvas at the window's size of the moment.
+  hud->setGameOver(true);
+  hud->draw();
+  ASSERT_NE(sign.canvas, nullptr);
+  EXPECT_EQ(sign.canvas->width(), 1280);
+  auto first = sign.canvas;
+  hud->draw();
+  EXPECT_EQ(sign.canvas, first);
   hud->resize(640, 480);
   EXPECT_EQ(lastDelta(), (platform::gfx::Vec2{5.f / 640, 5.f / 480}));
+  hud->draw();
   EXPECT_EQ(sign.canvas->width(), 640);
+  EXPECT_EQ(sign.canvas->height(), 480);
   auto kept = sign.canvas;
   hud->resize(0, 0);
+  hud->draw();
   EXPECT_EQ(sign.canvas, kept);
 }
 

@@ -66,8 +66,17 @@ void VictorySign::baseResize(double ww, double wh) {
   if (IS_MOBILE) return;
   if (auto sh = shader()) sh->send("delta", platform::gfx::Vec2{float(s / ww), float(s / wh)});
   // A window squeezed to nothing keeps the canvas it had.
-  if (ww >= 1 && wh >= 1)
-    if (auto made = elements::gfx().newCanvas(int(ww), int(wh)); made.ok()) canvas = made.value;
+  if (ww >= 1 && wh >= 1) {
+    canvasW_ = int(ww);
+    canvasH_ = int(wh);
+  }
+}
+
+bool VictorySign::readyCanvas() {
+  if (canvas && canvas->width() == canvasW_ && canvas->height() == canvasH_) return true;
+  if (canvasW_ >= 1 && canvasH_ >= 1)
+    if (auto made = elements::gfx().newCanvas(canvasW_, canvasH_); made.ok()) canvas = made.value;
+  return canvas != nullptr;
 }
 
 void VictorySign::baseUpdate(double dt) {
@@ -79,7 +88,7 @@ void VictorySign::baseDraw() {
   if (!visible) return;
   const double t = waveT();
   auto sh = IS_MOBILE ? nullptr : shader();
-  if (!sh || !canvas || t >= 1) {
+  if (!sh || t >= 1 || !readyCanvas()) {
     drawChildren();
     return;
   }

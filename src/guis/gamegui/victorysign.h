@@ -21,7 +21,9 @@ public:
   std::shared_ptr<Rectangle> bg, outline;
   std::shared_ptr<Label> label;
   double clock = 0; // seconds shown
-  // The canvas the waving sign is drawn into; the window's size.
+  // The canvas the waving sign is drawn into, the window's size: made at
+  // the first waving draw, so a HUD that is never won (and every copy the
+  // checkpoint keeps) holds no window-sized target.
   std::shared_ptr<platform::gfx::Canvas> canvas;
 
   void setText(std::string text);
@@ -40,4 +42,7 @@ public:
 
 private:
   void layout();
+  // The canvas, at the window's size; false when none can be made.
+  bool readyCanvas();
+  int canvasW_ = 0, canvasH_ = 0;
 };
