@@ -4,95 +4,30 @@
 // against the busy stage's 2 ms.
 #include "agents/monsters/bossfight.h"
 #include "data.h"
-#include "fonts.h"
 #include "game.h"
-#include "graphics.h"
 #include "screens/gamescreen.h"
-#include "startup.h"
-#include "support/gl_window.h"
-#include "support/movepieces.h"
-#include "timer.h"
+#include "support/stage_gl.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 
 namespace {
 
-constexpr int W = 1280, H = 720;
-
-// The game's own pieces, with monsters whose moves a script gives.
-const Makers& busyMakers() {
-  static const Makers table = [] {
-    Makers m = gameMakers();
-    m[Slot::monster] = moves::makers()[Slot::monster];
-    return m;
-  }();
-  return table;
-}
-
-// A window, the game and the pipeline over the fixture tree.
-struct OnGL {
-  OnGL() : window(STAGE_FIXTURE_TREE, W, H) {
-    if (!window.opened()) return;
-    auto& p = window.host();
-    Timer.clear();
-    game = Game{};
-    game.construct(W, H);
-    makeFonts(p.assets());
-    game.graphics = std::make_unique<GraphicsPipeline>(p.graphics(), p.assets(), W, H, game.s);
-    game.graphics->resize(W, H, game.s);
-    loadStageWorlds();
-  }
-  ~OnGL() {
-    game = Game{};
-    Fonts = {};
-    Timer.clear();
-  }
-  // The stage at `address` on show and past its transition; the reason
-  // when there is none.
-  std::string open(const char* address, const Makers& makers) {
-    auto made = GameScreen::create(*StageAddress::parse(address), nullptr, makers);
-    if (!made.screen) return made.error->text();
-    stage = made.screen;
-    game.setScreen(stage, "nothing");
-    for (int i = 0; i < 400 && game.transition; ++i)
-      frame();
-    return "";
-  }
-  void frame() {
-    game.update(1.0 / 64);
-    game.draw();
-    window.host().graphics().endFrame();
-  }
-  support::OwnGLWindow window;
-  std::shared_ptr<GameScreen> stage;
-};
-
-bool noDisplay(benchmark::State& state) {
-  if (std::getenv("DISPLAY")) return false;
-  state.SkipWithError("no display (run under xvfb-run)");
-  return true;
-}
+using bench::StageOnGL;
 
 // The busy stage after 300 hero moves, left and right, its scripted
 // monsters stepping to and fro after each.
-std::string busyAfter300(OnGL& on) {
+std::string busyAfter300(StageOnGL& on) {
   // The map is larger than the window: its panning tutorial, seen, stays
   // shut instead of holding the hero.
   Data = SaveData();
   Data.allowSaving = false;
   Data.setFlag(std::string(saveflag::TUTORIAL_PAN), true);
-  if (std::string e = on.open("3-1-12", busyMakers()); !e.empty()) return e;
+  if (std::string e = on.open("3-1-12", bench::busyMakers()); !e.empty()) return e;
+  on.settle();
   GameScreen& s = *on.stage;
-  for (ScriptedMonster* m : moves::monstersOf(*s.stageBoard)) {
-    m->log = nullptr;
-    m->script = [down = true](Board&, ScriptedMonster& self) mutable {
-      down = !down;
-      return self.reaction(0, down ? -1 : 1);
-    };
-  }
+  bench::toAndFro(*s.stageBoard);
   s.nocurse = true;
   auto list = std::make_shared<MoveList>();
   for (int i = 0; i < 300; ++i)
@@ -107,8 +42,9 @@ std::string busyAfter300(OnGL& on) {
 }
 
 // The boss arena with waves 1 to 7 made, as their conjurings leave them.
-std::string bossAfterWave7(OnGL& on) {
+std::string bossAfterWave7(StageOnGL& on) {
   if (std::string e = on.open("5-2-1", gameMakers()); !e.empty()) return e;
+  on.settle();
   Board& b = *on.stage->stageBoard;
   for (int n = 1; n <= 7; ++n)
     for (const bossfight::Entry& e : *bossfight::wave(n)) {
@@ -123,25 +59,27 @@ std::string bossAfterWave7(OnGL& on) {
 }
 
 template <class Ready> void copyBench(benchmark::State& state, Ready ready, const char* label) {
-  if (noDisplay(state)) return;
-  OnGL on;
-  if (!on.window.opened()) return state.SkipWithError("no GL 3.3 core window");
+  auto gl = bench::stageGL(state);
+  if (!gl) return;
+  StageOnGL& on = *gl;
   if (std::string e = ready(on); !e.empty()) return state.SkipWithError(e.c_str());
   for (auto _ : state)
     benchmark::DoNotOptimize(on.stage->copy());
   state.counters["pieces"] = double(on.stage->stageBoard->objects().size());
+  state.counters["arena"] = double(on.stage->stageBoard->arenaSize());
   state.SetLabel(label);
 }
 
 template <class Ready> void restoreBench(benchmark::State& state, Ready ready, const char* label) {
-  if (noDisplay(state)) return;
-  OnGL on;
-  if (!on.window.opened()) return state.SkipWithError("no GL 3.3 core window");
+  auto gl = bench::stageGL(state);
+  if (!gl) return;
+  StageOnGL& on = *gl;
   if (std::string e = ready(on); !e.empty()) return state.SkipWithError(e.c_str());
   game.slot = on.stage->copy();
   for (auto _ : state)
     benchmark::DoNotOptimize(on.stage->getNextScreen(on.stage->options));
   state.counters["pieces"] = double(on.stage->stageBoard->objects().size());
+  state.counters["arena"] = double(on.stage->stageBoard->arenaSize());
   state.SetLabel(label);
   game.slot.reset();
 }
@@ -167,12 +105,14 @@ void BM_RestoreBossAfterWave7(benchmark::State& state) {
 }
 BENCHMARK(BM_RestoreBossAfterWave7)->Unit(benchmark::kMicrosecond)->Iterations(500);
 
-// Frames of a 12-entry conjuring on a plain room, each new room's set-up
-// left out of the timing.
+// Frames of a 12-entry conjuring on a plain room, each conjuring timed from
+// its start to the frame its last piece shows (1.1 s, 71 frames); a new room
+// and its conjuring are set up between, untimed. A whole conjuring runs
+// first, untimed too, so no counted frame is the first to draw a flux.
 void BM_ConjuringFrameGL(benchmark::State& state) {
-  if (noDisplay(state)) return;
-  OnGL on;
-  if (!on.window.opened()) return state.SkipWithError("no GL 3.3 core window");
+  auto gl = bench::stageGL(state);
+  if (!gl) return;
+  StageOnGL& on = *gl;
   std::vector<GameScreen::ConjureEntry> twelve;
   for (int y = 1; y <= 4 && twelve.size() < 12; ++y)
     for (int x = 1; x <= 6 && twelve.size() < 12; ++x)
@@ -181,17 +121,30 @@ void BM_ConjuringFrameGL(benchmark::State& state) {
                           : twelve.size() % 3 == 1 ? "zombie"
                                                    : "jar",
                           x, y, std::nullopt});
+  auto begin = [&]() -> std::string {
+    if (std::string e = on.open("1-1-1", gameMakers()); !e.empty()) return e;
+    on.settle();
+    on.stage->conjure(twelve);
+    return on.stage->isConjuring ? "" : "the conjuring did not start";
+  };
+  if (std::string e = begin(); !e.empty()) return state.SkipWithError(e.c_str());
+  for (int i = 0; i < 1000 && on.stage->isConjuring; ++i)
+    on.frame();
+  if (on.stage->isConjuring) return state.SkipWithError("the conjuring did not end");
+  int conjurings = 0;
   for (auto _ : state) {
-    if (!on.stage || !on.stage->isConjuring) {
+    if (!on.stage->isConjuring) {
       state.PauseTiming();
-      if (std::string e = on.open("1-1-1", gameMakers()); !e.empty()) return state.SkipWithError(e.c_str());
-      on.stage->conjure(twelve);
+      if (std::string e = begin(); !e.empty()) return state.SkipWithError(e.c_str());
+      ++conjurings;
       state.ResumeTiming();
     }
     on.frame();
   }
+  state.counters["conjurings"] = conjurings;
   state.SetLabel("budget 2 ms CPU (12-entry conjuring)");
 }
-BENCHMARK(BM_ConjuringFrameGL)->Unit(benchmark::kMicrosecond);
+// Five whole conjurings a run.
+BENCHMARK(BM_ConjuringFrameGL)->Unit(benchmark::kMicrosecond)->Iterations(5 * 71);
 
 } // namespace

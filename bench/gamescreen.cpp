@@ -13,76 +13,23 @@
 #include "agents/trigger.h"
 #include "agents/walkingfloor.h"
 #include "data.h"
-#include "fonts.h"
-#include "game.h"
-#include "graphics.h"
 #include "screens/gamescreen/tutorialpanels.h"
-#include "startup.h"
 #include "states/piecestate.h"
-#include "support/gl_window.h"
-#include "support/movepieces.h"
-#include "timer.h"
+#include "support/stage_gl.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <map>
 #include <memory>
 
 namespace {
 
-constexpr int W = 1280, H = 720;
-
-// A window, the game and the pipeline over the fixture tree, and the stage
-// at `address` on show; the reason when there is none.
-struct StageOnGL {
-  StageOnGL(const char* address, const Makers& makers) : window(STAGE_FIXTURE_TREE, W, H) {
-    if (!window.opened()) {
-      error = "no GL 3.3 core window";
-      return;
-    }
-    auto& p = window.host();
-    Timer.clear();
-    game = Game{};
-    game.construct(W, H);
-    makeFonts(p.assets());
-    game.graphics = std::make_unique<GraphicsPipeline>(p.graphics(), p.assets(), W, H, game.s);
-    game.graphics->resize(W, H, game.s);
-    loadStageWorlds();
-    auto made = GameScreen::create(*StageAddress::parse(address), nullptr, makers);
-    if (!made.screen) {
-      error = made.error->text();
-      return;
-    }
-    stage = made.screen;
-    game.setScreen(stage, "nothing");
-  }
-  ~StageOnGL() {
-    stage.reset();
-    game = Game{};
-    Fonts = {};
-    Timer.clear();
-  }
-  void frame() {
-    game.update(1.0 / 64);
-    game.draw();
-    window.host().graphics().endFrame();
-  }
-  support::OwnGLWindow window;
-  std::shared_ptr<GameScreen> stage;
-  std::string error;
-};
+using bench::StageOnGL;
 
 void BM_StageFrameGL(benchmark::State& state) {
-  if (!std::getenv("DISPLAY")) {
-    state.SkipWithError("no display (run under xvfb-run)");
-    return;
-  }
-  StageOnGL on("2-1-1", gameMakers());
-  if (!on.error.empty()) {
-    state.SkipWithError(on.error.c_str());
-    return;
-  }
+  auto gl = bench::settledStage(state, "2-1-1", gameMakers());
+  if (!gl) return;
+  StageOnGL& on = *gl;
   for (auto _ : state)
     on.frame();
   auto& g = on.window.host().graphics();
@@ -91,16 +38,6 @@ void BM_StageFrameGL(benchmark::State& state) {
   state.SetLabel("budget 2 ms CPU (a dark stage)");
 }
 BENCHMARK(BM_StageFrameGL)->Unit(benchmark::kMicrosecond);
-
-// The game's own pieces, with monsters whose moves a script gives.
-const Makers& busyMakers() {
-  static const Makers table = [] {
-    Makers m = gameMakers();
-    m[Slot::monster] = moves::makers()[Slot::monster];
-    return m;
-  }();
-  return table;
-}
 
 // The seven characters along row 16, each with its four triggers; vexlin
 // shown, with the boss's pulsing ones.
@@ -122,25 +59,18 @@ int addCharacters(Board& board) {
   return made;
 }
 
-// The busy stage on show: its characters added, its monsters stepping to
-// and fro.
+// The busy stage on show with its characters added, its monsters stepping
+// to and fro; none once the benchmark is skipped.
 struct Busy {
+  std::unique_ptr<StageOnGL> on;
   int characters = 0;
   std::vector<ScriptedMonster*> monsters;
 };
-Busy readyBusyStage(StageOnGL& on) {
+Busy busyStage(benchmark::State& state) {
   Busy busy;
-  busy.characters = addCharacters(*on.stage->stageBoard);
-  for (int i = 0; i < 400 && game.transition; ++i)
-    on.frame();
-  busy.monsters = moves::monstersOf(*on.stage->stageBoard);
-  for (ScriptedMonster* m : busy.monsters) {
-    m->log = nullptr;
-    m->script = [down = true](Board&, ScriptedMonster& self) mutable {
-      down = !down;
-      return self.reaction(0, down ? -1 : 1);
-    };
-  }
+  busy.on = bench::settledStage(state, "3-1-12", bench::busyMakers(),
+                                [&](GameScreen& s) { busy.characters = addCharacters(*s.stageBoard); });
+  if (busy.on) busy.monsters = bench::toAndFro(*busy.on->stage->stageBoard);
   return busy;
 }
 
@@ -162,17 +92,10 @@ int walkers(const std::vector<ScriptedMonster*>& monsters) {
 // frame its last walker arrives in). The scripted monsters draw nothing; the
 // rest draws as in play.
 void BM_BusyStageFrameGL(benchmark::State& state) {
-  if (!std::getenv("DISPLAY")) {
-    state.SkipWithError("no display (run under xvfb-run)");
-    return;
-  }
-  StageOnGL on("3-1-12", busyMakers());
-  if (!on.error.empty()) {
-    state.SkipWithError(on.error.c_str());
-    return;
-  }
+  const Busy busy = busyStage(state);
+  if (!busy.on) return;
+  StageOnGL& on = *busy.on;
   GameScreen& s = *on.stage;
-  const Busy busy = readyBusyStage(on);
   int turns = 0, walking = 0, still = 0;
   for (auto _ : state) {
     if (s.heroIdle()) {
@@ -201,18 +124,11 @@ BENCHMARK(BM_BusyStageFrameGL)->Unit(benchmark::kMicrosecond);
 // round three loops of four of them for ever, and eight teleporters whose
 // pads take turns holding a jar, so every one of them is lit.
 void BM_BusyStageWithBeltsFrameGL(benchmark::State& state) {
-  if (!std::getenv("DISPLAY")) {
-    state.SkipWithError("no display (run under xvfb-run)");
-    return;
-  }
-  StageOnGL on("3-1-12", busyMakers());
-  if (!on.error.empty()) {
-    state.SkipWithError(on.error.c_str());
-    return;
-  }
+  const Busy busy = busyStage(state);
+  if (!busy.on) return;
+  StageOnGL& on = *busy.on;
   GameScreen& s = *on.stage;
   Board& b = *s.stageBoard;
-  readyBusyStage(on);
   // Rows 1 to 5, columns 1 to 20; the first three squares of the top rows
   // turn round on themselves.
   auto loopDir = [](int x, int y) -> std::optional<Dir> {
@@ -266,21 +182,14 @@ BENCHMARK(BM_BusyStageWithBeltsFrameGL)->Unit(benchmark::kMicrosecond);
 // left and right, refilled as it runs low) and a finger drags the view to
 // and fro.
 void BM_BusyStagePanAndReplayFrameGL(benchmark::State& state) {
-  if (!std::getenv("DISPLAY")) {
-    state.SkipWithError("no display (run under xvfb-run)");
-    return;
-  }
   // The map is larger than the window: its panning tutorial, seen, stays shut.
   Data = SaveData();
   Data.allowSaving = false;
   Data.setFlag(std::string(saveflag::TUTORIAL_PAN), true);
-  StageOnGL on("3-1-12", busyMakers());
-  if (!on.error.empty()) {
-    state.SkipWithError(on.error.c_str());
-    return;
-  }
+  const Busy busy = busyStage(state);
+  if (!busy.on) return;
+  StageOnGL& on = *busy.on;
   GameScreen& s = *on.stage;
-  readyBusyStage(on);
   // Each word costs a life: with the stage's three the hero would be out of
   // moves after three words and the rest of the run a game over.
   s.nocurse = true;
@@ -314,18 +223,12 @@ BENCHMARK(BM_BusyStagePanAndReplayFrameGL)->Unit(benchmark::kMicrosecond);
 // (restarted before it comes to rest), against the same stage whose panel
 // was closed before: the panel's part of a frame, budget 0.1 ms CPU.
 void stageWithPanel(benchmark::State& state, bool panel) {
-  if (!std::getenv("DISPLAY")) {
-    state.SkipWithError("no display (run under xvfb-run)");
-    return;
-  }
   Data = SaveData();
   Data.allowSaving = false;
   if (!panel) Data.setFlag(saveflag::tutorial(2, 1, 3), true);
-  StageOnGL on("2-1-3", gameMakers());
-  if (!on.error.empty()) {
-    state.SkipWithError(on.error.c_str());
-    return;
-  }
+  auto gl = bench::settledStage(state, "2-1-3", gameMakers());
+  if (!gl) return;
+  StageOnGL& on = *gl;
   auto shown = on.stage->tutorialPanels ? on.stage->tutorialPanels->tutorial : nullptr;
   if (panel != bool(shown)) {
     state.SkipWithError("the stage's panel is not as asked");
@@ -371,19 +274,11 @@ const Makers& racesMakers() {
 }
 
 void BM_RacesStageFrameGL(benchmark::State& state) {
-  if (!std::getenv("DISPLAY")) {
-    state.SkipWithError("no display (run under xvfb-run)");
-    return;
-  }
-  StageOnGL on("3-1-12", racesMakers());
-  if (!on.error.empty()) {
-    state.SkipWithError(on.error.c_str());
-    return;
-  }
+  auto gl = bench::settledStage(state, "3-1-12", racesMakers());
+  if (!gl) return;
+  StageOnGL& on = *gl;
   GameScreen& s = *on.stage;
   Board& b = *s.stageBoard;
-  for (int i = 0; i < 400 && game.transition; ++i)
-    on.frame();
   // Up to ten of each on the free rows below the pieces.
   std::map<std::string, int> count;
   for (PieceId id : b.getObjectsOfType(PieceType::monster))

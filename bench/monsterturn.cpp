@@ -3,7 +3,7 @@
 // the staggered starts and the end of the turn. The path search belongs to
 // the monsters and is not in it.
 #include "support/movepieces.h"
-#include "support/stagedriver.h"
+#include "support/stage_gl.h"
 
 #include "boards/nullstage.h"
 #include "random.h"
@@ -27,13 +27,9 @@ std::vector<ScriptedMonster*> scripted(GameScreen& s) {
 }
 
 void BM_MonstersTurn(benchmark::State& state) {
-  support::StageDriver driver(QUORVATH_BINARY_DIR "/tests/screens/tree");
-  const std::string error = driver.load(*StageAddress::parse("3-1-11"), nullptr, moves::makers());
-  if (!error.empty() || !driver.settle()) {
-    state.SkipWithError(error.empty() ? "the stage did not show" : error.c_str());
-    return;
-  }
-  auto s = driver.stage();
+  auto driver = bench::settledDriver(state, "3-1-11", moves::makers());
+  if (!driver) return;
+  auto s = driver->stage();
   std::vector<ScriptedMonster*> monsters = scripted(*s);
   Piece& hero = s->stageBoard->piece(s->controlled);
   for (auto _ : state) {
@@ -50,13 +46,9 @@ BENCHMARK(BM_MonstersTurn)->Unit(benchmark::kMicrosecond);
 // The checkpoint's copy of that board after 300 turns: every claim removed
 // but still in the arena.
 void BM_CloneAfterTurns(benchmark::State& state) {
-  support::StageDriver driver(QUORVATH_BINARY_DIR "/tests/screens/tree");
-  const std::string error = driver.load(*StageAddress::parse("3-1-11"), nullptr, moves::makers());
-  if (!error.empty() || !driver.settle()) {
-    state.SkipWithError(error.empty() ? "the stage did not show" : error.c_str());
-    return;
-  }
-  auto s = driver.stage();
+  auto driver = bench::settledDriver(state, "3-1-11", moves::makers());
+  if (!driver) return;
+  auto s = driver->stage();
   std::vector<ScriptedMonster*> monsters = scripted(*s);
   Piece& hero = s->stageBoard->piece(s->controlled);
   for (int turn = 0; turn < 300; ++turn) {

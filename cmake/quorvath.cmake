@@ -80,13 +80,20 @@ function(quorvath_add_tests)
   endforeach()
 endfunction()
 
-# Benchmarks: every bench/*.cpp is one Google Benchmark program.
+# Benchmarks: every bench/*.cpp is one Google Benchmark program, linked with
+# the benchmarks' own support code under bench/support.
 function(quorvath_add_benchmarks)
+  file(GLOB support CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/support/*.cpp)
+  add_library(quorvath_bench_support STATIC ${support})
+  target_link_libraries(quorvath_bench_support PUBLIC quorvath_core quorvath_test_support benchmark::benchmark)
+  target_include_directories(quorvath_bench_support PUBLIC ${CMAKE_SOURCE_DIR}/bench)
+  quorvath_warnings(quorvath_bench_support)
   file(GLOB benches CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)
   foreach(b ${benches})
     get_filename_component(stem ${b} NAME_WE)
     add_executable(bench_${stem} ${b})
-    target_link_libraries(bench_${stem} PRIVATE quorvath_core quorvath_test_support benchmark::benchmark benchmark::benchmark_main)
+    target_link_libraries(bench_${stem} PRIVATE quorvath_core quorvath_test_support quorvath_bench_support
+      benchmark::benchmark benchmark::benchmark_main)
     target_compile_definitions(bench_${stem} PRIVATE
       QUORVATH_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QUORVATH_BINARY_DIR="${CMAKE_BINARY_DIR}")
     quorvath_warnings(bench_${stem})
