@@ -25,15 +25,8 @@ using Picture = platform::gfx::Image;
 constexpr int W = 1280, H = 720;
 constexpr double DT = 1.0 / 64;
 
-bool same(Rgba8 a, Rgba8 b, int tolerance = 2) {
-  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-         std::abs(a.b - b.b) <= tolerance;
-}
-
-// Column 0 of the palette at the row a grey takes.
-Rgba8 paletteColour(const Picture& palette, double grey) {
-  return palette.pixel(0, int(std::lround(grey / 255 * 127)));
-}
+using support::near;
+using support::paletteColour;
 
 // What one shipped stage's window shows.
 class StageView {
@@ -63,7 +56,7 @@ public:
     for (int ty = 0; ty < 16; ++ty)
       for (int tx = 0; tx < 16; ++tx) {
         const Rgba8 texel = tiles_.pixel(sx + tx, sy + ty);
-        if (texel.a == 255 && !same(at(cx, cy, tx, ty), paletteColour(palette_, texel.r))) ++differ;
+        if (texel.a == 255 && !near(at(cx, cy, tx, ty), paletteColour(palette_, texel.r))) ++differ;
       }
     return differ;
   }
@@ -91,7 +84,7 @@ public:
     for (int cy = 0; cy < map_.height; ++cy) {
       if (!map_.layer("Map")->tile(cx, cy)) continue;
       ++tiles;
-      if (same(at(cx, cy, 8, 8), margin, 0)) ++blank;
+      if (near(at(cx, cy, 8, 8), margin, 0)) ++blank;
     }
     return {blank, tiles};
   }

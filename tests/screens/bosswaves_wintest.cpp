@@ -1,6 +1,8 @@
 // Every boss wave made at once on the fixture arena on real GL at scale 2:
 // one screenshot per wave for a person to check the layouts, and one piece
 // of each wave read back at its cell.
+#include "readback_fixture.h"
+
 #include "agents/monsters/bossfight.h"
 #include "game.h"
 #include "screens/gamescreen.h"
@@ -8,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -18,19 +19,6 @@ using namespace platform::gfx;
 // Scale 2, and room for the whole 10 by 11 arena.
 constexpr int W = 460, H = 420;
 constexpr double DT = 1.0 / 64;
-
-// Window pixels of the cell that differ between two pictures.
-int changed(const Pixels& a, const Pixels& b, int S, BoardCam cam, int cx, int cy) {
-  const double ox = (cx * 16 + std::floor(cam.x)) * S, oy = (cy * 16 + std::floor(cam.y)) * S;
-  int differ = 0;
-  for (int ty = 0; ty < 16; ++ty)
-    for (int tx = 0; tx < 16; ++tx) {
-      const int wx = int(ox) + tx * S + S / 2, wy = int(oy) + ty * S + S / 2;
-      const Rgba8 p = a.at(wx, wy), q = b.at(wx, wy);
-      if (p.r != q.r || p.g != q.g || p.b != q.b) ++differ;
-    }
-  return differ;
-}
 
 TEST(BossWavesWindow, EachWaveStandsInTheArena) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";

@@ -4,6 +4,7 @@
 // its cell; screenshots of the conjuring, the hat's flux, the hat and the
 // end figure for a person to check.
 #include "bossarena_fixture.h"
+#include "readback_fixture.h"
 
 #include "agents/monsters/bossfight.h"
 #include "game.h"
@@ -14,42 +15,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdlib>
 
 namespace {
 
 using namespace platform::gfx;
+using support::near;
+using support::paletteColour;
 
 constexpr int W = 1280, H = 720;
 constexpr double DT = 1.0 / 64;
 const std::string SHOTS = QUORVATH_BINARY_DIR "/screenshots/";
-
-Rgba8 paletteColour(const Image& palette, double grey) {
-  return palette.pixel(0, int(std::lround(grey / 255 * 127)));
-}
-
-testing::AssertionResult near(Rgba8 got, Rgba8 want, int tolerance = 2) {
-  if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
-      std::abs(got.b - want.b) <= tolerance)
-    return testing::AssertionSuccess();
-  return testing::AssertionFailure() << "got (" << int(got.r) << ", " << int(got.g) << ", " << int(got.b)
-                                     << "), want (" << int(want.r) << ", " << int(want.g) << ", "
-                                     << int(want.b) << ")";
-}
-
-// Window pixels of a cell that differ between two pictures.
-int changed(const Pixels& a, const Pixels& b, int S, BoardCam cam, int cx, int cy) {
-  const double ox = (cx * 16 + std::floor(cam.x)) * S, oy = (cy * 16 + std::floor(cam.y)) * S;
-  int differ = 0;
-  for (int ty = 0; ty < 16; ++ty)
-    for (int tx = 0; tx < 16; ++tx) {
-      const int wx = int(ox) + tx * S + S / 2, wy = int(oy) + ty * S + S / 2;
-      const Rgba8 p = a.at(wx, wy), q = b.at(wx, wy);
-      if (p.r != q.r || p.g != q.g || p.b != q.b) ++differ;
-    }
-  return differ;
-}
 
 class ConjureWindow : public testing::Test {
 protected:

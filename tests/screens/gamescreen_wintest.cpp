@@ -14,23 +14,11 @@
 namespace {
 
 using namespace platform::gfx;
+using support::near;
+using support::paletteColour;
 
 constexpr int W = 1280, H = 720;
 constexpr double DT = 1.0 / 64;
-
-// Column 0 of the palette at the row a grey takes.
-Rgba8 paletteColour(const Image& palette, double grey) {
-  return palette.pixel(0, int(std::lround(grey / 255 * 127)));
-}
-
-testing::AssertionResult near(Rgba8 got, Rgba8 want, int tolerance = 2) {
-  if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
-      std::abs(got.b - want.b) <= tolerance)
-    return testing::AssertionSuccess();
-  return testing::AssertionFailure() << "got (" << int(got.r) << ", " << int(got.g) << ", " << int(got.b)
-                                     << "), want (" << int(want.r) << ", " << int(want.g) << ", "
-                                     << int(want.b) << ")";
-}
 
 TEST(StageWindow, TheStageDrawsThroughThePalette) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";

@@ -14,6 +14,7 @@
 #include "screens/gamescreen.h"
 #include "screens/gamescreen/tutorialpanels.h"
 #include "startup.h"
+#include "support/gl_window.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,8 @@
 namespace {
 
 using namespace platform::gfx;
+using support::near;
+using support::paletteColour;
 
 constexpr int W = 1280, H = 720;
 
@@ -40,11 +43,6 @@ std::string capture(const std::string& command) {
   while (!out.empty() && (out.back() == '\n' || out.back() == ' '))
     out.pop_back();
   return out;
-}
-
-bool near(Rgba8 a, Rgba8 b, int tolerance = 2) {
-  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-         std::abs(a.b - b.b) <= tolerance;
 }
 
 class InputWindow : public testing::Test {
@@ -197,7 +195,7 @@ TEST_F(InputWindow, DragClickAndZoomThroughTheXServer) {
       const int wx = int((cx * 16 + std::floor(zoomed.x)) * 4) + tx * 4 + 2;
       const int wy = int((cy * 16 + std::floor(zoomed.y)) * 4) + ty * 4 + 2;
       ++checked;
-      right += near(px2.at(wx, wy), palette.pixel(0, int(std::lround(texel.r / 255.0 * 127))));
+      right += near(px2.at(wx, wy), paletteColour(palette, texel.r));
     }
   EXPECT_GT(checked, 10);
   EXPECT_EQ(right, checked);

@@ -24,17 +24,11 @@
 namespace {
 
 using namespace platform::gfx;
+using support::near;
+using support::paletteColour;
 
 constexpr int W = 480, H = 432, S = 3;
 constexpr double DT = 1.0 / 64;
-
-Rgba8 paletteColour(const Image& palette, double grey) {
-  return palette.pixel(0, int(std::lround(grey / 255 * 127)));
-}
-
-bool near(Rgba8 got, Rgba8 want) {
-  return std::abs(got.r - want.r) <= 2 && std::abs(got.g - want.g) <= 2 && std::abs(got.b - want.b) <= 2;
-}
 
 // A rectangle of the board's virtual pixels; unbounded by default.
 struct Clip {

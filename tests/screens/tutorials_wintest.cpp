@@ -18,25 +18,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
 namespace {
 
 using namespace platform::gfx;
+using support::near;
+using support::paletteColour;
 
 constexpr int W = 1280, H = 720;
 constexpr double DT = 1.0 / 64;
-
-Rgba8 paletteColour(const platform::gfx::Image& palette, double grey) {
-  return palette.pixel(0, int(std::lround(grey / 255 * 127)));
-}
-
-bool near(Rgba8 a, Rgba8 b, int tolerance = 2) {
-  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-         std::abs(a.b - b.b) <= tolerance;
-}
 
 std::string text(Rgba8 c) {
   return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";

@@ -8,6 +8,7 @@
 #include "shell_fixture.h"
 #include "startup.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -98,6 +99,19 @@ void clearToGround(platform::gfx::Graphics& g) {
 platform::gfx::Rgba8 overGround(const platform::gfx::Image& sheet, int x, int y) {
   const platform::gfx::Rgba8 p = sheet.pixel(x, y);
   return p.a == 0 ? GROUND : platform::gfx::Rgba8{p.r, p.g, p.b, 255};
+}
+
+platform::gfx::Rgba8 paletteColour(const platform::gfx::Image& palette, double grey) {
+  return palette.pixel(0, int(std::lround(grey / 255 * 127)));
+}
+
+testing::AssertionResult near(platform::gfx::Rgba8 got, platform::gfx::Rgba8 want, int tolerance) {
+  if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
+      std::abs(got.b - want.b) <= tolerance)
+    return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "got (" << int(got.r) << ", " << int(got.g) << ", " << int(got.b)
+                                     << "), want (" << int(want.r) << ", " << int(want.g) << ", "
+                                     << int(want.b) << ")";
 }
 
 } // namespace support

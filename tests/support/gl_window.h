@@ -5,6 +5,8 @@
 #include "platform/gfx.h"
 #include "platform/gl/sdl_platform.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 
@@ -83,5 +85,12 @@ inline constexpr platform::gfx::Rgba8 GROUND{40, 80, 120, 255};
 void clearToGround(platform::gfx::Graphics& g);
 // A sheet pixel as it reads back when drawn over the ground.
 platform::gfx::Rgba8 overGround(const platform::gfx::Image& sheet, int x, int y);
+
+// What a grey of the art reads back as through a palette image: column 0
+// at the row the grey picks.
+platform::gfx::Rgba8 paletteColour(const platform::gfx::Image& palette, double grey);
+// Whether a read-back colour is the one wanted, each channel within
+// `tolerance`; a failure names both.
+testing::AssertionResult near(platform::gfx::Rgba8 got, platform::gfx::Rgba8 want, int tolerance = 2);
 
 } // namespace support
