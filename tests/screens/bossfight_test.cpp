@@ -255,6 +255,10 @@ TEST_F(BossFightTest, ADeathInAWaveBringsBackTheMomentAfterItsTalk) {
     const auto checkpoint = game.slot;
     ASSERT_TRUE(checkpoint);
     auto bossTrack = game.musicDeck->current();
+    // Restored with the default transition, not the flag's "bloom".
+    const auto peek = s->getNextScreen(std::make_shared<StageOptions>());
+    ASSERT_TRUE(peek && peek->first);
+    EXPECT_EQ(peek->second, "");
     s->onDeath(std::nullopt);
     ASSERT_TRUE(driver->until([&] { return driver->stage() && driver->stage() != s; }, 4, "the restore"));
     auto r = driver->stage();

@@ -8,7 +8,11 @@
 #include "boards/dump.h"
 #include "data.h"
 #include "game.h"
+#include "locale.h"
 #include "seams.h"
+#include "states/fallingstate.h"
+#include "support/talk_tables.h"
+#include "timer.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +39,14 @@ protected:
   void TearDown() override {
     game.twitch.reset();
     StageTest::TearDown();
+    Locale = LocaleTables();
   }
+  // The characters' talks, for the tests that talk.
+  void talking() {
+    en = talk::english();
+    Locale = LocaleTables(en, en, en);
+  }
+  localization::StringTable en;
   int flags(Board& b) { return int(b.getObjectsOfType(PieceType::flag).size()); }
   void walk(GameScreen& s, const std::string& key) {
     const long asked = s.movesAsked;
@@ -323,6 +334,85 @@ TEST_F(CheckpointTest, ACopyPlaysOnAloneWithTheTimersItWasTakenWith) {
     EXPECT_TRUE(r->stageTimers.empty());
     EXPECT_EQ(slot->stageBoard->dump(), planted);
     EXPECT_EQ(slot->carriedTimers.size(), 1u) << "the checkpoint keeps its timers for the next retry";
+  }
+}
+
+// Timers pending at the planting go with the checkpoint: each restore runs
+// them on its own board when their time is up; a death's "retry" never goes
+// with a copy.
+TEST_F(CheckpointTest, TimersPendingAtThePlantingRunInEachRestore) {
+  talking();
+  struct Case {
+    const char* name;
+    const char* address;
+    std::vector<std::string> keys; // walked before the planting
+    const char* timer;             // the carried timer's name, before the piece's number
+  };
+  const Case cases[] = {
+      // The lever shuts the trapdoor, the jar goes onto it, and stepping off
+      // the button below opens it under the jar.
+      {"a jar over a trapdoor just opened", "4-6-2", {"w", "d", "s", "d", "a"}, "4,2-hatch"},
+      // The talk over, he vanishes half a second later.
+      {"vexlin vanishing after his talk", "4-1-7", {"d"}, "vexlin-"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Data.setFlag(saveflag::tutorial(2, 1, 3), true);
+    auto s = start(c.address);
+    ASSERT_TRUE(s);
+    Board& b = *s->stageBoard;
+    const std::vector<PieceId> jars = b.getObjectsOfType(PieceType::jar);
+    const std::vector<PieceId> npcs = b.getObjectsOfType(PieceType::npc);
+    for (const std::string& key : c.keys) {
+      const long asked = s->movesAsked;
+      driver->hold(key);
+      ASSERT_TRUE(driver->until([&] { return s->movesAsked > asked; }, 1, "the move"));
+      driver->release(key);
+      // A talk on the way is confirmed line by line.
+      ASSERT_TRUE(driver->until(
+          [&] {
+            if (s->hud->stateName() == "conversation") driver->press("return");
+            return s->heroIdle();
+          },
+          5, "the hero at rest"));
+    }
+    // The event each restore must see: the jar falling, or vexlin gone with
+    // his flux and his triggers.
+    auto happened = [&](const Board& on) {
+      if (!jars.empty()) return !on.isOnBoard(jars[0]) || isFalling(on.piece(jars[0]));
+      return !on.isOnBoard(npcs[0]) && on.getObjectsOfType(PieceType::flux).empty() &&
+             on.getObjectsOfType(PieceType::trigger).empty();
+    };
+    ASSERT_FALSE(happened(b));
+    s->plantFlag();
+    auto slot = std::dynamic_pointer_cast<GameScreen>(game.slot);
+    ASSERT_TRUE(slot);
+    double left = -1;
+    for (const auto& t : slot->carriedTimers)
+      if (t.name.rfind(c.timer, 0) == 0) left = t.left;
+    ASSERT_GT(left, 0) << "the timer goes with the checkpoint";
+    ASSERT_TRUE(driver->until([&] { return happened(b); }, left + 0.1, "the live screen's own"));
+    EXPECT_FALSE(happened(*slot->stageBoard)) << "the slot's copy runs nothing";
+
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE("restore " + std::to_string(round + 1));
+      auto from = driver->stage();
+      from->retry();
+      ASSERT_TRUE(driver->until([&] { return driver->stage() != from; }, 3, "the restore"));
+      auto r = driver->stage();
+      const double shown = driver->time();
+      EXPECT_FALSE(happened(*r->stageBoard));
+      ASSERT_TRUE(driver->until([&] { return happened(*r->stageBoard); }, left + 0.1, "the restore's own"));
+      EXPECT_NEAR(driver->time() - shown, left, 2 * driver->dt) << "on time";
+    }
+    // A death's countdown stays with its screen.
+    auto r = driver->stage();
+    driver->run(0.5);
+    r->onDeath(std::nullopt);
+    ASSERT_TRUE(Timer.find("retry"));
+    for (const auto& t : r->copy()->carriedTimers)
+      EXPECT_NE(t.name, "retry");
+    game.slot.reset();
   }
 }
 

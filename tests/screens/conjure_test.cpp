@@ -149,18 +149,22 @@ TEST_F(ConjureTest, TheHeroWaitsForTheLastPieceAndAConjuredZombieActsOnTheThirdM
   driver->run(0.2);
   EXPECT_FALSE(s->isConjuring);
   EXPECT_EQ(zombie->reaction, 3);
-  // Down and up, along column 2: the zombie waits two moves, then steps.
-  for (const char* key : {"s", "w", "s"}) {
-    const double zx = zombie->x, zy = zombie->y;
+  // Into the wall above first, refused, then down and up along column 2:
+  // the zombie waits two completed moves, then steps.
+  int completed = 0;
+  for (const char* key : {"w", "s", "w", "s"}) {
+    const double zx = zombie->x, zy = zombie->y, hy = driver->controlled().y;
     const std::string k = key;
     const long asked = s->movesAsked;
     driver->hold(k);
     ASSERT_TRUE(driver->until([&] { return s->movesAsked > asked; }, 1, "the move"));
     driver->release(k);
     ASSERT_TRUE(driver->until([&] { return s->heroIdle() && !s->turnRunning(); }, 3, "the turn's end"));
+    if (driver->controlled().y != hy) ++completed;
     const bool moved = zombie->x != zx || zombie->y != zy;
-    EXPECT_EQ(moved, s->movesAsked == 3) << "move " << s->movesAsked;
+    EXPECT_EQ(moved, completed == 3) << "move " << s->movesAsked << ", completed " << completed;
   }
+  EXPECT_EQ(completed, 3);
 }
 
 TEST_F(ConjureTest, TheGlitchDrawsAPaletteAnAmountAndAPitchEachFrameThenEnds) {
@@ -196,32 +200,48 @@ TEST_F(ConjureTest, TheGlitchDrawsAPaletteAnAmountAndAPitchEachFrameThenEnds) {
 TEST_F(ConjureTest, TheEndOfATalkConjuresTheStagesPiecesOrGivesTheHeroBack) {
   struct Case {
     const char* address;
-    bool nocurse, conjures;
+    bool nocurse;
+    int conjured; // pieces the talk brings
   };
-  for (const Case& c :
-       {Case{"1-1-1", false, false}, Case{"1-2-1", true, false}, Case{"1-5-1", false, true}}) {
+  for (const Case& c : {Case{"1-1-1", false, 0}, Case{"1-2-1", true, 0}, Case{"1-5-1", false, 2},
+                        Case{"1-5-2", true, 1}}) {
     SCOPED_TRACE(c.address);
     auto s = room(c.address);
     ASSERT_TRUE(s);
     Piece& hero = s->stageBoard->piece(s->controlled);
     hero.state = bareState(StateName::waitingfornpc); // as a talk holds it
+    const auto checkpoint = game.slot;
+    const size_t palettes = driver->pipeline->palettes.size();
     s->onConversationDone();
     EXPECT_EQ(s->options->interactionSuppressed, c.nocurse);
     EXPECT_EQ(s->options->conversationDone, !c.nocurse);
-    EXPECT_EQ(s->isConjuring, c.conjures);
-    if (!c.conjures) {
+    EXPECT_EQ(s->isConjuring, c.conjured > 0);
+    EXPECT_EQ(game.slot, checkpoint) << "only a boss talk takes a checkpoint";
+    if (!c.conjured) {
+      // Simply the hero back: at rest at once, nothing timed, no glitch,
+      // and the next key walks.
       EXPECT_EQ(hero.state->name, StateName::idle);
+      EXPECT_FALSE(Timer.find("pre-conjuration-1"));
+      const double x = hero.x;
+      driver->hold("d");
+      driver->frame();
+      driver->release("d");
+      EXPECT_EQ(s->movesAsked, 1);
+      ASSERT_TRUE(driver->until([&] { return s->heroIdle(); }, 1, "the step"));
+      EXPECT_EQ(hero.x, x + 1);
+      EXPECT_EQ(driver->pipeline->palettes.size(), palettes);
+      EXPECT_TRUE(driver->pipeline->glitches.empty() || driver->pipeline->glitches.back() == 0);
       continue;
     }
     EXPECT_EQ(hero.state->name, StateName::waitingfornpc);
-    ASSERT_EQ(s->conjured.size(), 2u);
+    ASSERT_EQ(s->conjured.size(), size_t(c.conjured));
     const Piece& jar = s->stageBoard->piece(*s->conjured[0].piece);
     EXPECT_EQ(jar.type, PieceType::jar);
     EXPECT_EQ(jar.x, 4);
     EXPECT_EQ(jar.y, 2);
     ASSERT_TRUE(driver->until([&] { return !s->isConjuring; }, 2, "the conjuring"));
     EXPECT_EQ(hero.state->name, StateName::idle);
-    EXPECT_EQ(s->stageBoard->getObjectsOfType(PieceType::monster).size(), 1u);
+    EXPECT_EQ(s->stageBoard->getObjectsOfType(PieceType::monster).size(), size_t(c.conjured - 1));
   }
 }
 
