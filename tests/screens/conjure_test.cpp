@@ -203,8 +203,8 @@ TEST_F(ConjureTest, TheEndOfATalkConjuresTheStagesPiecesOrGivesTheHeroBack) {
     bool nocurse;
     int conjured; // pieces the talk brings
   };
-  for (const Case& c : {Case{"1-1-1", false, 0}, Case{"1-2-1", true, 0}, Case{"1-5-1", false, 2},
-                        Case{"1-5-2", true, 1}}) {
+  for (const Case& c :
+       {Case{"1-1-1", false, 0}, Case{"1-2-1", true, 0}, Case{"1-5-1", false, 2}, Case{"1-5-2", true, 1}}) {
     SCOPED_TRACE(c.address);
     auto s = room(c.address);
     ASSERT_TRUE(s);
