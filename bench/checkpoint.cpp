@@ -6,6 +6,7 @@
 #include "data.h"
 #include "game.h"
 #include "screens/gamescreen.h"
+#include "support/movepieces.h"
 #include "support/stage_gl.h"
 
 #include <benchmark/benchmark.h>
@@ -24,10 +25,10 @@ std::string busyAfter300(StageOnGL& on) {
   Data = SaveData();
   Data.allowSaving = false;
   Data.setFlag(std::string(saveflag::TUTORIAL_PAN), true);
-  if (std::string e = on.open("3-1-12", bench::busyMakers()); !e.empty()) return e;
+  if (std::string e = on.open("3-1-12", moves::busyMakers()); !e.empty()) return e;
   on.settle();
   GameScreen& s = *on.stage;
-  bench::toAndFro(*s.stageBoard);
+  moves::toAndFro(*s.stageBoard);
   s.nocurse = true;
   auto list = std::make_shared<MoveList>();
   for (int i = 0; i < 300; ++i)

@@ -15,6 +15,7 @@
 #include "data.h"
 #include "screens/gamescreen/tutorialpanels.h"
 #include "states/piecestate.h"
+#include "support/movepieces.h"
 #include "support/stage_gl.h"
 
 #include <benchmark/benchmark.h>
@@ -68,9 +69,9 @@ struct Busy {
 };
 Busy busyStage(benchmark::State& state) {
   Busy busy;
-  busy.on = bench::settledStage(state, "3-1-12", bench::busyMakers(),
+  busy.on = bench::settledStage(state, "3-1-12", moves::busyMakers(),
                                 [&](GameScreen& s) { busy.characters = addCharacters(*s.stageBoard); });
-  if (busy.on) busy.monsters = bench::toAndFro(*busy.on->stage->stageBoard);
+  if (busy.on) busy.monsters = moves::toAndFro(*busy.on->stage->stageBoard);
   return busy;
 }
 

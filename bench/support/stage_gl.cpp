@@ -4,7 +4,6 @@
 #include "game.h"
 #include "graphics.h"
 #include "startup.h"
-#include "support/movepieces.h"
 #include "timer.h"
 
 #include <cstdlib>
@@ -92,27 +91,6 @@ std::unique_ptr<support::StageDriver> settledDriver(benchmark::State& state, con
     return nullptr;
   }
   return driver;
-}
-
-const Makers& busyMakers() {
-  static const Makers table = [] {
-    Makers m = gameMakers();
-    m[Slot::monster] = moves::makers()[Slot::monster];
-    return m;
-  }();
-  return table;
-}
-
-std::vector<ScriptedMonster*> toAndFro(Board& board) {
-  std::vector<ScriptedMonster*> monsters = moves::monstersOf(board);
-  for (ScriptedMonster* m : monsters) {
-    m->log = nullptr;
-    m->script = [down = true](Board&, ScriptedMonster& self) mutable {
-      down = !down;
-      return self.reaction(0, down ? -1 : 1);
-    };
-  }
-  return monsters;
 }
 
 } // namespace bench

@@ -7,7 +7,6 @@
 #include "boards/makers.h"
 #include "screens/gamescreen.h"
 #include "support/gl_window.h"
-#include "support/scripted_monster.h"
 #include "support/stagedriver.h"
 
 #include <benchmark/benchmark.h>
@@ -53,11 +52,5 @@ std::unique_ptr<StageOnGL> settledStage(benchmark::State& state, const char* add
 // The same stage headless through the stage driver.
 std::unique_ptr<support::StageDriver> settledDriver(benchmark::State& state, const char* address,
                                                     const Makers& makers);
-
-// The game's own pieces, with monsters whose moves a script gives.
-const Makers& busyMakers();
-// The stage's scripted monsters, logging nothing, each stepping down and up
-// by turns.
-std::vector<ScriptedMonster*> toAndFro(Board& board);
 
 } // namespace bench

@@ -164,31 +164,15 @@ TEST_F(CheckpointCopyTest, ACopyDumpsAsTheScreenAndEachRestorePlaysOnAloneAndAli
   ASSERT_TRUE(driver->settle());
 }
 
-// The game's pieces, with monsters that step to and fro in every turn.
-const Makers& busyMakers() {
-  static const Makers table = [] {
-    Makers m = gameMakers();
-    m[Slot::monster] = moves::makers()[Slot::monster];
-    return m;
-  }();
-  return table;
-}
-
 // Every turn leaves its claims in the arena; a copy after some hundreds
 // still resolves every id it holds, and so does a copy of the copy.
 TEST_F(CheckpointCopyTest, AfterManyTurnsACopysIdsAllResolve) {
   Data.setFlag(std::string(saveflag::TUTORIAL_PAN), true);
   driver->dt = 1.0 / 16;
-  ASSERT_EQ(driver->load(*StageAddress::parse("3-1-12"), nullptr, busyMakers()), "");
+  ASSERT_EQ(driver->load(*StageAddress::parse("3-1-12"), nullptr, moves::busyMakers()), "");
   ASSERT_TRUE(driver->settle());
   auto s = driver->stage();
-  for (ScriptedMonster* m : moves::monstersOf(*s->stageBoard)) {
-    m->log = nullptr;
-    m->script = [down = true](Board&, ScriptedMonster& self) mutable {
-      down = !down;
-      return self.reaction(0, down ? -1 : 1);
-    };
-  }
+  moves::toAndFro(*s->stageBoard);
   s->nocurse = true;
   const size_t before = s->stageBoard->arenaSize();
   auto list = std::make_shared<MoveList>();

@@ -263,4 +263,25 @@ std::vector<ScriptedMonster*> monstersOf(Board& board) {
   return out;
 }
 
+const Makers& busyMakers() {
+  static const Makers table = [] {
+    Makers m = gameMakers();
+    m[Slot::monster] = makers()[Slot::monster];
+    return m;
+  }();
+  return table;
+}
+
+std::vector<ScriptedMonster*> toAndFro(Board& board) {
+  std::vector<ScriptedMonster*> monsters = monstersOf(board);
+  for (ScriptedMonster* m : monsters) {
+    m->log = nullptr;
+    m->script = [down = true](Board&, ScriptedMonster& self) mutable {
+      down = !down;
+      return self.reaction(0, down ? -1 : 1);
+    };
+  }
+  return monsters;
+}
+
 } // namespace moves

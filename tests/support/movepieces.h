@@ -38,4 +38,10 @@ const Makers& makers();
 // The scripted monsters of a board, in board order.
 std::vector<ScriptedMonster*> monstersOf(Board& board);
 
+// The game's own pieces, with monsters whose moves a script gives.
+const Makers& busyMakers();
+// The board's scripted monsters, logging nothing, each stepping down and up
+// by turns.
+std::vector<ScriptedMonster*> toAndFro(Board& board);
+
 } // namespace moves
