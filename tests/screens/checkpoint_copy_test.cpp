@@ -6,8 +6,10 @@
 #include "boards/dump.h"
 #include "data.h"
 #include "game.h"
+#include "locale.h"
 #include "seams.h"
 #include "support/movepieces.h"
+#include "support/talk_tables.h"
 #include "timer.h"
 
 #include <gtest/gtest.h>
@@ -162,6 +164,59 @@ TEST_F(CheckpointCopyTest, ACopyDumpsAsTheScreenAndEachRestorePlaysOnAloneAndAli
   EXPECT_FALSE(a->handedOver);
   EXPECT_EQ(a->stageBoard->dump(), aBoard);
   ASSERT_TRUE(driver->settle());
+}
+
+// Whatever the screen is doing while it is copied, the copy dumps as it.
+TEST_F(CheckpointCopyTest, ACopyDumpsAsItsScreenWhateverTheScreenIsDoing) {
+  struct Case {
+    const char* name;
+    const char* address;
+    std::function<void(GameScreen&)> set;
+    double run;
+    std::function<bool(const GameScreen&)> under; // the state is under way
+  };
+  // The characters' short talk, for the line being revealed.
+  localization::StringTable en = talk::english(), pt = talk::portuguese();
+  struct Restore {
+    ~Restore() { Locale = LocaleTables(); }
+  } restore;
+  const Case cases[] = {
+      {"a hero switch's click", "1-3-1", [&](GameScreen&) { driver->press("tab"); }, 0.05,
+       [](const GameScreen& s) { return s.hud->sideBar->click.has_value(); }},
+      {"a conjuring between its timers", "1-5-1",
+       [&](GameScreen& s) {
+         s.stageBoard->piece(s.controlled).state = bareState(StateName::waitingfornpc);
+         s.onConversationDone();
+       },
+       0.25, [](const GameScreen& s) { return s.isConjuring && !s.stageTimers.empty(); }},
+      {"a dark room lit", "2-1-1", [&](GameScreen& s) { s.darkness->light(); }, 1,
+       [](const GameScreen& s) { return s.darkness->lit(); }},
+      {"jess's HUD in place", "1-1-1",
+       [&](GameScreen& s) { s.replaceGui({.multicharacters = true, .author = "jess", .nocurse = false}); },
+       0.1, [](const GameScreen& s) { return s.hud->author() == "jess"; }},
+      {"a line being revealed", "4-1-6",
+       [&](GameScreen& s) {
+         Locale = LocaleTables(en, pt, en);
+         Conversation talk("hello");
+         talk.npc = *s.getNPC();
+         s.hud->setConversation(talk);
+       },
+       0.1, [](const GameScreen& s) { return s.hud->box->text && s.hud->stateName() == "conversation"; }},
+      {"the panning panel turning away", "2-1-4", [&](GameScreen&) { driver->press("return"); }, 0.1,
+       [](const GameScreen& s) { return s.tutorialPanels && s.tutorialPanels->started(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto s = start(c.address);
+    ASSERT_TRUE(s);
+    c.set(*s);
+    driver->run(c.run);
+    ASSERT_TRUE(c.under(*s));
+    auto copy = s->copy();
+    EXPECT_EQ(copy->dump(), s->dump());
+    EXPECT_TRUE(copy->referenceFaults().empty()) << testing::PrintToString(copy->referenceFaults());
+    Locale = LocaleTables();
+  }
 }
 
 // Every turn leaves its claims in the arena; a copy after some hundreds
