@@ -223,12 +223,32 @@ void Board::StepNote::note(PieceId piece, bool said) {
   stepped.emplace_back(piece, said);
 }
 
-std::unique_ptr<Board> Board::clone(StageContext& owner) const {
+std::vector<bool> Board::reached(const std::vector<PieceId>& held) const {
+  std::vector<bool> seen(arena_.size());
+  std::vector<PieceId> todo = held;
+  listRefs(todo);
+  while (!todo.empty()) {
+    const PieceId id = todo.back();
+    todo.pop_back();
+    if (!resolves(id) || seen[id.index]) continue;
+    seen[id.index] = true;
+    arena_[id.index].piece->refs(todo);
+  }
+  return seen;
+}
+
+std::unique_ptr<Board> Board::clone(StageContext& owner, const std::vector<PieceId>* held) const {
   auto copy = std::make_unique<Board>(map, nullStage_.source());
   static_cast<BoardValues&>(*copy) = *this;
   copy->stage_ = &owner;
+  const std::vector<bool> kept = held ? reached(*held) : std::vector<bool>(arena_.size(), true);
   copy->arena_.reserve(arena_.size());
-  for (const Entry& e : arena_) {
+  for (size_t i = 0; i < arena_.size(); ++i) {
+    const Entry& e = arena_[i];
+    if (!e.piece || !kept[i]) {
+      copy->arena_.push_back({nullptr, false});
+      continue;
+    }
     std::unique_ptr<Piece> p = e.piece->clone();
     p->board = copy.get();
     copy->arena_.push_back({std::move(p), e.onBoard});
@@ -281,6 +301,7 @@ std::string Board::dump(const std::unordered_set<PieceId>* kept) const {
   d.raw("conjurations", conj + "]");
   std::string out = "board " + d.text() + "\n";
   for (size_t i = 0; i < arena_.size(); ++i) {
+    if (!arena_[i].piece) continue;
     if (!arena_[i].onBoard && kept && !kept->count(PieceId(uint32_t(i)))) continue;
     out += Dump::id(PieceId(uint32_t(i)));
     out += arena_[i].onBoard ? " on " : " off ";
@@ -290,13 +311,17 @@ std::string Board::dump(const std::unordered_set<PieceId>* kept) const {
   return out;
 }
 
-void Board::refs(std::vector<PieceId>& out) const {
+void Board::listRefs(std::vector<PieceId>& out) const {
   out.insert(out.end(), objects_.begin(), objects_.end());
   out.insert(out.end(), characters.begin(), characters.end());
   if (!stageFields.character.isNone()) out.push_back(stageFields.character);
   for (const auto& lists : {&layers_, &layerobjs_})
     for (const auto& [layer, ids] : *lists)
       out.insert(out.end(), ids.begin(), ids.end());
+}
+
+void Board::refs(std::vector<PieceId>& out) const {
+  listRefs(out);
   for (const Entry& e : arena_)
-    e.piece->refs(out);
+    if (e.piece) e.piece->refs(out);
 }

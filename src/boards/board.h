@@ -130,7 +130,10 @@ public:
   Piece& piece(PieceId id);
   const Piece& piece(PieceId id) const;
   template <class T> T* as(PieceId id) { return dynamic_cast<T*>(&piece(id)); }
-  bool resolves(PieceId id) const { return !id.isNone() && id.index < arena_.size(); }
+  // An entry a copy left empty resolves no more.
+  bool resolves(PieceId id) const {
+    return !id.isNone() && id.index < arena_.size() && arena_[id.index].piece != nullptr;
+  }
   bool isOnBoard(PieceId id) const { return resolves(id) && arena_[id.index].onBoard; }
   size_t arenaSize() const { return arena_.size(); }
   // Puts a piece in the arena without adding it to the board.
@@ -197,8 +200,11 @@ public:
 
   // A copy that plays on alike: every piece cloned with its id and on-board
   // flag, the lists, grid, camera and tint copied, the map shared, every back
-  // reference pointing at the copy, owned by `owner`.
-  std::unique_ptr<Board> clone(StageContext& owner) const;
+  // reference pointing at the copy, owned by `owner`. Given the ids its
+  // owner holds, a piece off the board that neither they, the lists nor a
+  // piece kept reaches (a turn's spent claim) stays behind: its entry is
+  // left empty, so every id keeps its place.
+  std::unique_ptr<Board> clone(StageContext& owner, const std::vector<PieceId>* held = nullptr) const;
   // Canonical text of the board and every arena entry; with `kept`, of the
   // entries off the board only those it names.
   std::string dump(const std::unordered_set<PieceId>* kept = nullptr) const;
@@ -211,6 +217,11 @@ private:
     bool onBoard = false;
   };
   void takeOut(PieceId id);
+  // The ids the lists hold.
+  void listRefs(std::vector<PieceId>& out) const;
+  // Which entries the lists, the pieces on the board and `held` reach,
+  // through the pieces' own ids.
+  std::vector<bool> reached(const std::vector<PieceId>& held) const;
   void drawPiece(Piece& p);
   void putOn(PieceId id);
 

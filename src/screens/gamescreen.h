@@ -282,6 +282,9 @@ public:
   // exactly as this screen would from now, sharing nothing that changes; it
   // is no construction (no attempt counted, nothing awarded).
   std::shared_ptr<GameScreen> copy();
+  // Each id the screen holds outside its board, with what holds it: its
+  // fields, the camera, the HUD's talk and the pending stage timers.
+  void heldIds(const std::function<void(std::string_view by, PieceId)>& each) const;
   // Canonical text of everything a copy holds (screens/gamescreen/dump.cpp):
   // the fields by value with pieces as ids, the pending stage timers, the
   // options, camera, darkness, panels, the board and the element tree; full

@@ -3,6 +3,7 @@
 #include "stage_fixture.h"
 
 #include "agents/monsters/monster.h"
+#include "agents/nothing.h"
 #include "boards/dump.h"
 #include "data.h"
 #include "game.h"
@@ -248,6 +249,31 @@ TEST_F(CheckpointCopyTest, AfterManyTurnsACopysIdsAllResolve) {
   EXPECT_TRUE(again->referenceFaults().empty()) << testing::PrintToString(again->referenceFaults());
   EXPECT_EQ(again->dump(), c->dump());
   EXPECT_EQ(withoutResetFields(c->dump()), withoutResetFields(s->dump()));
+
+  // The spent claims stay behind, their places kept: the copy's arena is as
+  // long but holds far fewer pieces, and a piece added next takes one id in
+  // both.
+  auto pieces = [](const Board& b) {
+    size_t n = 0;
+    for (uint32_t i = 0; i < b.arenaSize(); ++i)
+      n += b.resolves(PieceId(i));
+    return n;
+  };
+  EXPECT_EQ(c->stageBoard->arenaSize(), s->stageBoard->arenaSize());
+  EXPECT_LT(pieces(*c->stageBoard) + 240, pieces(*s->stageBoard));
+  EXPECT_EQ(c->stageBoard->adopt(std::make_unique<Blocker>(1, 1)),
+            s->stageBoard->adopt(std::make_unique<Blocker>(1, 1)));
+  // One the screen still names, through a pending timer, comes along.
+  PieceId spent;
+  for (uint32_t i = 0; i < s->stageBoard->arenaSize() && spent.isNone(); ++i)
+    if (!s->stageBoard->isOnBoard(PieceId(i)) && !c->stageBoard->resolves(PieceId(i))) spent = PieceId(i);
+  ASSERT_FALSE(spent.isNone());
+  s->carriedTimers.push_back({"late", 1, Continuation{Remove{spent}}});
+  auto named = s->copy();
+  EXPECT_TRUE(named->stageBoard->resolves(spent));
+  EXPECT_FALSE(named->stageBoard->isOnBoard(spent));
+  EXPECT_TRUE(named->referenceFaults().empty()) << testing::PrintToString(named->referenceFaults());
+  EXPECT_EQ(withoutResetFields(named->dump()), withoutResetFields(s->dump()));
 }
 
 // The walk names what does not hold together.

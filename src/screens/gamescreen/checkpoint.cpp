@@ -18,7 +18,10 @@ std::shared_ptr<GameScreen> GameScreen::copy() {
   c->options = options;
   c->makers = makers;
   c->extras = extras;
-  c->stageBoard = stageBoard->clone(*c);
+  // The turns' spent claims, which nothing reaches, stay behind.
+  std::vector<PieceId> held;
+  heldIds([&](std::string_view, PieceId id) { held.push_back(id); });
+  c->stageBoard = stageBoard->clone(*c, &held);
   c->controlled = controlled;
   c->camera = camera;
   c->boardScaleOffset = boardScaleOffset;
@@ -66,6 +69,35 @@ std::shared_ptr<GameScreen> GameScreen::copy() {
       c->add(panel);
   c->add(c->hud);
   return c;
+}
+
+void GameScreen::heldIds(const std::function<void(std::string_view by, PieceId)>& each) const {
+  each("controlled", controlled);
+  if (npc) each("npc", *npc);
+  if (flag) each("flag", *flag);
+  for (const Conjured& c : conjured) {
+    if (c.piece) each("conjured.piece", *c.piece);
+    if (c.flux) each("conjured.flux", *c.flux);
+  }
+  if (pressedCharacter) each("pressedCharacter", pressedCharacter->hero);
+  if (monstersmoving)
+    for (PieceId id : *monstersmoving)
+      each("monstersmoving", id);
+  if (const auto* target = std::get_if<PieceId>(&camera.target)) each("camera.target", *target);
+  if (hud)
+    if (const auto* talk = std::get_if<gamegui::InConversation>(&hud->state))
+      if (!talk->cursor.npc.isNone()) each("hud.cursor", talk->cursor.npc);
+  std::vector<PieceId> ids;
+  auto timer = [&](const std::string& by, const Continuation& then) {
+    ids.clear();
+    collectRefs(then, ids);
+    for (PieceId id : ids)
+      each(by, id);
+  };
+  for (const CarriedTimer& t : carriedTimers)
+    timer("carried timer " + t.name, t.then);
+  for (const StageTimer& t : stageTimers)
+    if (Timer.left(t.record)) timer("timer " + t.name, t.then);
 }
 
 void GameScreen::onFlagPlanted() {

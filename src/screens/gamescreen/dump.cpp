@@ -21,33 +21,11 @@ void holdAll(std::vector<Held>& out, const std::string& by, const std::vector<Pi
     out.push_back({by, id});
 }
 
-void holdContinuation(std::vector<Held>& out, const std::string& by, const Continuation& c) {
-  std::vector<PieceId> ids;
-  collectRefs(c, ids);
-  holdAll(out, by, ids);
-}
-
 // The ids held outside the arena's pieces: the screen's fields, the camera,
 // the HUD's talk, the timers and the board's lists.
 std::vector<Held> rootIds(const GameScreen& s) {
   std::vector<Held> out;
-  out.push_back({"controlled", s.controlled});
-  if (s.npc) out.push_back({"npc", *s.npc});
-  if (s.flag) out.push_back({"flag", *s.flag});
-  for (const GameScreen::Conjured& c : s.conjured) {
-    if (c.piece) out.push_back({"conjured.piece", *c.piece});
-    if (c.flux) out.push_back({"conjured.flux", *c.flux});
-  }
-  if (s.pressedCharacter) out.push_back({"pressedCharacter", s.pressedCharacter->hero});
-  if (s.monstersmoving) holdAll(out, "monstersmoving", *s.monstersmoving);
-  if (const auto* target = std::get_if<PieceId>(&s.camera.target)) out.push_back({"camera.target", *target});
-  if (s.hud)
-    if (const auto* talk = std::get_if<gamegui::InConversation>(&s.hud->state))
-      if (!talk->cursor.npc.isNone()) out.push_back({"hud.cursor", talk->cursor.npc});
-  for (const GameScreen::CarriedTimer& t : s.carriedTimers)
-    holdContinuation(out, "carried timer " + t.name, t.then);
-  for (const GameScreen::StageTimer& t : s.stageTimers)
-    if (Timer.left(t.record)) holdContinuation(out, "timer " + t.name, t.then);
+  s.heldIds([&](std::string_view by, PieceId id) { out.push_back({std::string(by), id}); });
   if (!s.stageBoard) return out;
   const Board& b = *s.stageBoard;
   holdAll(out, "board.objects", b.objects());
