@@ -166,6 +166,19 @@ StringTable build() {
            "or stay down here forever, like me.",
            "Off you go. I'll set the room back for you.",
        }},
+      {"kim_ring",
+       ConversationLines{
+           "Watch your step, new hire! I'm Kim, the line engineer.",
+           "I keep these portals running. Three of them, one ring.",
+           ConversationAction::jumpnpc,
+           "Each sends you on to the next, and the last to the first.",
+           "Next means column by column, starting from the left,",
+           "and top to bottom in each column. Not the way you read!",
+           "A portal only sends when the next pad is clear.",
+           "So a jar on a pad shuts off the portal before it.",
+           "The line only runs forward: finish up before you ride.",
+           "Right, back to work. I'll reset the floor for you.",
+       }},
   };
 
   t.tutorials = {

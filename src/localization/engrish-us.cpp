@@ -234,6 +234,19 @@ StringTable build() {
            "or stai down heer 4evar liek me.",
            "Go on. Me fixez teh room 4 u.",
        }},
+      {"kim_ring",
+       ConversationLines{
+           "Watch ur feetz, noob werker! Me iz Kim, teh line enjineer.",
+           "Me keepz dese portalz goin. Free portalz, wun big ring!!",
+           ConversationAction::jumpnpc,
+           "Evry portal yeetz u 2 teh nex, an teh last 2 teh furst.",
+           "Nex meenz colum by colum, startin frum teh left,",
+           "an top 2 botum in evry colum. NOT liek u reedz!!",
+           "Portal onli yeetz wen teh nex pad iz emptee.",
+           "So a jar on a pad turnz off teh portal befor it. Sad portal.",
+           "An teh line onli goez forwurd. Finish ur stuf b4 u ride!!",
+           "K, bak 2 werk. Me resetz teh flor!",
+       }},
   };
 
   t.tutorials = {

@@ -235,6 +235,19 @@ StringTable build() {
            "ou fica aqui comigo de uma vez.",
            "Vá em frente. Eu arrumo a sala para você.",
        }},
+      {"kim_ring",
+       ConversationLines{
+           "Cuidado onde pisa, novato! Sou a Kim, engenheira da linha.",
+           "Eu mantenho estes portais funcionando. São três, num anel só.",
+           ConversationAction::jumpnpc,
+           "Cada um manda você ao próximo, e o último ao primeiro.",
+           "O próximo vai coluna por coluna, a partir da esquerda,",
+           "e de cima para baixo em cada coluna. Não é como se lê!",
+           "Um portal só envia quando a plataforma seguinte está livre.",
+           "Então um jarro numa plataforma desliga o portal de antes.",
+           "E a linha só anda para a frente: termine tudo antes de ir.",
+           "Bom, de volta ao trabalho. Eu reinicio o andar para você.",
+       }},
   };
 
   t.tutorials = {

@@ -1,6 +1,7 @@
 // Each shipped stage's idea cannot be skipped: the shortest walk to its exit
 // over the floor, and the shortest over the floor its pieces leave free, do
 // not win it when replayed through the real stage screen.
+#include "data.h"
 #include "lib/tmx/reader.h"
 #include "platform/files.h"
 #include "support/shipped.h"
@@ -31,6 +32,9 @@ struct Layout {
   std::set<Cell> pieces; // cells with an Events tile, the start's aside
   // Where a walk ends, and the move that leaves through the exit there.
   std::vector<std::pair<Cell, Move>> exits;
+  // The characters' sprites: met before the walk, so their talk and its
+  // restart do not stand in the way.
+  std::vector<std::string> characters;
 };
 
 Layout layoutOf(const std::string& path) {
@@ -49,6 +53,7 @@ Layout layoutOf(const std::string& path) {
     }
     if (core == "end_door") out.exits.push_back({{x, y + 1}, Move::up});
     if (core == "end") out.exits.push_back({{x, y}, Move::down});
+    if (const std::optional<std::string> npc = t.properties().text("npc")) out.characters.push_back(*npc);
     out.pieces.insert({x, y});
   });
   return out;
@@ -91,8 +96,10 @@ struct Ending {
 };
 
 // How the replayed walk ended.
-Ending replay(const ShippedStage& s, const MoveList& walk, bool nocurse) {
+Ending replay(const ShippedStage& s, const Layout& l, const MoveList& walk, bool nocurse) {
   support::StageDriver driver(QUORVATH_SOURCE_DIR);
+  for (const std::string& sprite : l.characters)
+    Data.setFlag(saveflag::npc(sprite), true);
   auto options = std::make_shared<StageOptions>();
   options->played = s.played;
   if (driver.load(s.address, options) != "" || !driver.settle() || !driver.stage())
@@ -126,9 +133,9 @@ TEST(NaivePaths, NoStagesIdeaCanBeSkipped) {
     for (const auto& [what, open] : walks) {
       SCOPED_TRACE(s.name() + ", the shortest walk " + what);
       const MoveList walk = shortestWalk(l, open);
-      Ending ending = walk.empty() ? Ending{false, false, "has no path"} : replay(s, walk, false);
+      Ending ending = walk.empty() ? Ending{false, false, "has no path"} : replay(s, l, walk, false);
       if (ending.outOfLife && !LIFE_BUDGET.count(s.address.text())) {
-        const Ending lifted = replay(s, walk, true);
+        const Ending lifted = replay(s, l, walk, true);
         ending = {lifted.won, false, "runs out of life, and without the curse " + lifted.how};
       }
       std::cout << s.name() << ": the shortest walk " << what << " (" << walk.size() << " moves) "

@@ -116,7 +116,7 @@ TEST(ShippedStages, EachCharacterTalksOnceAndTheStageIsWonWithoutIt) {
     const char* sprite;
     const char* award;
   };
-  for (const Row& row : {Row{"1-2-1", "hero", "MET_HERO"}}) {
+  for (const Row& row : {Row{"1-2-1", "hero", "MET_HERO"}, Row{"2-1-6", "kim", "MET_KIM"}}) {
     SCOPED_TRACE(row.address);
     const StageAddress address = *StageAddress::parse(row.address);
     MoveList moves;
