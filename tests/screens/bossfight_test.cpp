@@ -343,7 +343,10 @@ TEST_F(BossFightTest, TheMagicHatEndsTheGame) {
   ASSERT_TRUE(figure) << "the end figure";
   EXPECT_EQ(figure->x, hx);
   EXPECT_EQ(figure->y, hy);
+  // The glitch over: none, the track's own pitch, the stage's own palette.
   EXPECT_EQ(driver->pipeline->glitches.back(), 0);
+  EXPECT_EQ(game.musicDeck->current()->pitch(), 1);
+  EXPECT_EQ(driver->paletteWorld(), 5);
   // Nothing the player does acts any more: no move, no retry, no giving up,
   // by key or by the hidden HUD's buttons.
   for (const char* key : {"w", "a", "s", "d", "r", "backspace", "escape", "return", "f"})

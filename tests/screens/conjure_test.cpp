@@ -171,7 +171,8 @@ TEST_F(ConjureTest, TheGlitchDrawsAPaletteAnAmountAndAPitchEachFrameThenEnds) {
   auto s = room();
   ASSERT_TRUE(s);
   s->conjure({{"jar", 1, 2, std::nullopt}});
-  auto track = game.musicDeck ? game.musicDeck->current() : nullptr;
+  ASSERT_TRUE(game.musicDeck && game.musicDeck->current()) << "the stage's track, its pitch drawn";
+  auto track = game.musicDeck->current();
   for (int frame = 0; frame < 40; ++frame) {
     // The frame's own draws come after whatever the board drew; a copy of
     // the source made after the board's update tells what the glitch saw.
@@ -185,16 +186,12 @@ TEST_F(ConjureTest, TheGlitchDrawsAPaletteAnAmountAndAPitchEachFrameThenEnds) {
     EXPECT_EQ(driver->paletteWorld(), world);
     ASSERT_EQ(driver->pipeline->glitches.size(), glitches + 1);
     EXPECT_EQ(driver->pipeline->glitches.back(), amount);
-    if (track) {
-      EXPECT_EQ(track->pitch(), 1 + 0.5 * amount);
-    }
+    EXPECT_EQ(track->pitch(), 1 + 0.5 * amount);
   }
   EXPECT_FALSE(s->isConjuring);
   EXPECT_EQ(driver->pipeline->glitches.back(), 0);
   EXPECT_EQ(driver->paletteWorld(), 1);
-  if (track) {
-    EXPECT_EQ(track->pitch(), 1);
-  }
+  EXPECT_EQ(track->pitch(), 1);
 }
 
 TEST_F(ConjureTest, TheEndOfATalkConjuresTheStagesPiecesOrGivesTheHeroBack) {
