@@ -17,6 +17,13 @@ std::pair<int, int> next(int x, int y, Dir dir, int steps) {
   }
 }
 
+void stand(Board& b, PieceId hero, const Approach& a) {
+  if (a.monster) b.removeObject(*a.monster);
+  Piece& h = b.piece(hero);
+  h.x = a.x;
+  h.y = a.y;
+}
+
 std::string key(Dir dir) {
   switch (dir) {
   case Dir::up:

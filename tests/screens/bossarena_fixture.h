@@ -24,6 +24,10 @@ struct Approach {
 // a monster only when no other is free.
 std::optional<Approach> approach(const Board& b, PieceId antagonist, std::optional<Dir> onto = std::nullopt);
 
+// Puts the hero on the approach's cell, the monster on the trigger lured
+// away (taken off the board) first.
+void stand(Board& b, PieceId hero, const Approach& a);
+
 // The key that walks that way.
 std::string key(Dir dir);
 

@@ -79,11 +79,7 @@ protected:
     if (!antagonist) return testing::AssertionFailure() << "no antagonist stands";
     const std::optional<arena::Approach> a = arena::approach(b, *antagonist, onto);
     if (!a) return testing::AssertionFailure() << "no free cell beside his triggers";
-    // As if lured away by a few moves before.
-    if (a->monster) b.removeObject(*a->monster);
-    Piece& hero = b.piece(s.controlled);
-    hero.x = a->x;
-    hero.y = a->y;
+    arena::stand(b, s.controlled, *a);
     testing::AssertionResult stepped = walk(s, a->dir);
     if (!stepped) return stepped;
     return talkThrough(s);

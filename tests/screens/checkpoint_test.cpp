@@ -47,6 +47,13 @@ protected:
     Locale = LocaleTables(en, en, en);
   }
   localization::StringTable en;
+  // Retries from the current screen: the screen the retry brings, current.
+  std::shared_ptr<GameScreen> retried() {
+    auto from = driver->stage();
+    from->retry();
+    EXPECT_TRUE(driver->until([&] { return driver->stage() != from; }, 3, "the restore"));
+    return driver->stage();
+  }
   int flags(Board& b) { return int(b.getObjectsOfType(PieceType::flag).size()); }
   void walk(GameScreen& s, const std::string& key) {
     const long asked = s.movesAsked;
@@ -217,10 +224,7 @@ TEST_F(CheckpointTest, ARetryPlaysOnFromTheFlagAndTwoRetriesAreAlike) {
   std::vector<std::string> starts;
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE("retry " + std::to_string(round + 1));
-    auto from = driver->stage();
-    from->retry();
-    ASSERT_TRUE(driver->until([&] { return driver->stage() != from; }, 3, "the restore"));
-    auto r = driver->stage();
+    auto r = retried();
     starts.push_back(startingState(*r));
     ASSERT_TRUE(driver->settle());
     driver->played();
@@ -396,10 +400,7 @@ TEST_F(CheckpointTest, TimersPendingAtThePlantingRunInEachRestore) {
 
     for (int round = 0; round < 2; ++round) {
       SCOPED_TRACE("restore " + std::to_string(round + 1));
-      auto from = driver->stage();
-      from->retry();
-      ASSERT_TRUE(driver->until([&] { return driver->stage() != from; }, 3, "the restore"));
-      auto r = driver->stage();
+      auto r = retried();
       const double shown = driver->time();
       EXPECT_FALSE(happened(*r->stageBoard));
       ASSERT_TRUE(driver->until([&] { return happened(*r->stageBoard); }, left + 0.1, "the restore's own"));

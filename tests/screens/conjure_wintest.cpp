@@ -133,10 +133,7 @@ TEST_F(ConjureWindow, TheArenasHatAppearsInItsFluxAfterTheLastTalk) {
     if (calm && s->getNPC()) {
       const std::optional<arena::Approach> a = arena::approach(b, *s->getNPC());
       ASSERT_TRUE(a) << "level " << s->boss->level;
-      if (a->monster) b.removeObject(*a->monster); // as if lured away
-      Piece& hero = b.piece(s->controlled);
-      hero.x = a->x;
-      hero.y = a->y;
+      arena::stand(b, s->controlled, *a);
       s->handleMovement(a->dir);
     }
     game.update(DT);
