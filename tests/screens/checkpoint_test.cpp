@@ -411,7 +411,8 @@ TEST_F(CheckpointTest, TimersPendingAtThePlantingRunInEachRestore) {
     driver->run(0.5);
     r->onDeath(std::nullopt);
     ASSERT_TRUE(Timer.find("retry"));
-    for (const auto& t : r->copy()->carriedTimers)
+    const auto copied = r->copy();
+    for (const auto& t : copied->carriedTimers)
       EXPECT_NE(t.name, "retry");
     game.slot.reset();
   }
