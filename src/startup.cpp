@@ -187,6 +187,8 @@ void releaseGameObjects() {
   game = Game{};
   SFX = SoundRegistry();
   Fonts = {};
+  // Start-up bound the save data to this platform's save folder.
+  Data = SaveData();
 }
 
 StartupServices defaultServices() {

@@ -77,7 +77,8 @@ private:
 };
 
 // Drops game, the timers, the sound registry and the fonts, which may hold drawing and audio
-// objects, before the platform closes.
+// objects, and the save data, which writes to the platform's save folder, before the platform
+// closes.
 void releaseGameObjects();
 
 // What a stage needs of the worlds before the floor screens exist: the

@@ -16,6 +16,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -60,6 +61,42 @@ TEST(GameServices, StartUpLoadsSoundsThenAppliesTheSavedSettings) {
   EXPECT_TRUE(SFX.music->isPlaying());
   EXPECT_NEAR(SFX.channel(SFX.music)->t, 0.5, 1e-9);
   resetShell();
+  Locale.set("en");
+}
+
+// A test program may close one platform and open another; what the game
+// saved to must go with the first, or a won stage later writes through a
+// folder that no longer exists.
+TEST(GameServices, ReleasingTheGameLetsGoOfThePlatformsSaveFolder) {
+  SoundEnv env{soundTable()};
+  resetShell();
+  Data = SaveData();
+  env.platform().installGraphics(std::make_shared<platform::headless::RecordingGraphics>());
+  env.platform().setDrawableSize(1280, 720);
+  const std::filesystem::path slot = env.root / "save/slot.data";
+  const std::string saved = savestore::encipher("worlds.os=Linux\nachievement-MET_ZOMBIE=true\n");
+  {
+    std::ofstream f(slot, std::ios::binary);
+    f << saved;
+  }
+  std::filesystem::create_directories(env.root / "assets/fonts");
+  std::filesystem::copy_file(std::string(QUORVATH_SOURCE_DIR) + "/" + FONT_PATH, env.root / FONT_PATH);
+  StartupServices services = defaultServices();
+  services.makePipeline = nullptr;
+  {
+    QuorvathApp app(services);
+    env.platform().start(app);
+    ASSERT_TRUE(app.started());
+  }
+  ASSERT_TRUE(Data.isSet("achievement-MET_ZOMBIE"));
+
+  releaseGameObjects();
+  EXPECT_FALSE(Data.isSet("achievement-MET_ZOMBIE")) << "the run's save table outlived it";
+  Data.write(1, 2, 3);
+  Data.setFlag(saveflag::AUDIO, "mute");
+  EXPECT_EQ(Data.lastError(), "");
+  std::ifstream f(slot, std::ios::binary);
+  EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(f), {}) == saved) << "written after the release";
   Locale.set("en");
 }
 

@@ -1,5 +1,6 @@
 #include "gl_window.h"
 
+#include "data.h"
 #include "fonts.h"
 #include "game.h"
 #include "graphics.h"
@@ -70,6 +71,8 @@ void StageWindow::release() {
   pipeline_ = nullptr;
   Fonts = {};
   resetShell();
+  // Unbound, so a won stage writes nowhere and no progress reaches the next.
+  Data = SaveData();
 }
 
 namespace {

@@ -46,8 +46,9 @@ private:
 
 // A window of its own over an asset tree with the game ready to draw a
 // stage in it: a fresh shell sized to the window, the fonts, the render
-// pipeline and every world's palette, and the screenshots folder made.
-// Closing drops the screen, pipeline and fonts before the window goes.
+// pipeline and every world's palette, save data bound to no folder, and the
+// screenshots folder made. Closing drops the screen, pipeline, fonts and
+// save data before the window goes.
 class StageWindow {
 public:
   StageWindow(const std::string& assets, int width, int height);
