@@ -1,6 +1,8 @@
 // Each shipped stage's idea cannot be skipped: the shortest walk to its exit
 // over the floor, and the shortest over the floor its pieces leave free, do
-// not win it when replayed through the real stage screen.
+// not win it when replayed through the real stage screen. Where the floor
+// alone leads nowhere, the walks ride the belts and step into the portals
+// as a hero would, trusting every teleporter to be on.
 #include "data.h"
 #include "lib/tmx/reader.h"
 #include "platform/files.h"
@@ -20,8 +22,9 @@ namespace {
 using Cell = std::pair<int, int>;
 
 // Stages whose idea is the walk itself, or a talk that starts it over:
-// nothing to skip.
-const std::set<std::string> WALKING = {"1-1-1", "1-2-1", "2-1-1"};
+// nothing to skip. The first belt and the first portal teach the very step
+// a walk by belts and portals takes.
+const std::set<std::string> WALKING = {"1-1-1", "1-2-1", "2-1-1", "2-1-4"};
 // Stages whose idea is the life budget: a walk that runs out of life has
 // missed it, with or without the curse.
 const std::set<std::string> LIFE_BUDGET = {"1-1-2", "2-1-3"};
@@ -35,10 +38,19 @@ struct Layout {
   // The characters' sprites: met before the walk, so their talk and its
   // restart do not stand in the way.
   std::vector<std::string> characters;
+  // The step each belt carries its rider; the teleporters in board order,
+  // each with its pad.
+  std::map<Cell, Cell> belts;
+  std::vector<Cell> ring;
+  std::map<Cell, Cell> padOf;
 };
+
+const std::map<std::string, Cell> STEPS = {
+    {"up", {0, -1}}, {"down", {0, 1}}, {"left", {-1, 0}}, {"right", {1, 0}}};
 
 Layout layoutOf(const std::string& path) {
   Layout out;
+  std::vector<Cell> pads;
   tmx::LoadResult r = tmx::load(tmx::AssetSource(platform::AssetTree(QUORVATH_SOURCE_DIR)), path);
   EXPECT_TRUE(r.ok()) << r.error;
   if (!r.ok()) return out;
@@ -54,14 +66,45 @@ Layout layoutOf(const std::string& path) {
     if (core == "end_door") out.exits.push_back({{x, y + 1}, Move::up});
     if (core == "end") out.exits.push_back({{x, y}, Move::down});
     if (const std::optional<std::string> npc = t.properties().text("npc")) out.characters.push_back(*npc);
+    if (auto dir = t.properties().text("treadmill"); dir && STEPS.count(*dir))
+      out.belts[{x, y}] = STEPS.at(*dir);
+    if (t.properties().present("base")) pads.push_back({x, y});
+    if (t.properties().present("teleporter")) out.ring.push_back({x, y});
     out.pieces.insert({x, y});
   });
+  // Each teleporter takes the first pad in board order beside it.
+  for (Cell t : out.ring)
+    for (Cell p : pads)
+      if (std::abs(p.first - t.first) + std::abs(p.second - t.second) == 1) {
+        out.padOf[t] = p;
+        break;
+      }
   return out;
+}
+
+// Where a move from c onto next leaves the hero: on next; with rides, at the
+// end of the belts from next, or, from a portal's own pad into it, on the
+// next pad of the ring. None when the move goes nowhere.
+std::optional<Cell> arrival(const Layout& l, const std::set<Cell>& open, Cell c, Cell next, bool rides) {
+  if (rides) {
+    const auto portal = std::find(l.ring.begin(), l.ring.end(), next);
+    if (portal != l.ring.end()) {
+      const Cell to = l.ring[size_t(portal - l.ring.begin() + 1) % l.ring.size()];
+      if (!l.padOf.count(next) || l.padOf.at(next) != c || !l.padOf.count(to)) return std::nullopt;
+      return l.padOf.at(to);
+    }
+  }
+  if (!open.count(next)) return std::nullopt;
+  Cell at = next;
+  // A chain of belts never runs in a circle; the bound only keeps a bad map from hanging.
+  for (size_t i = 0; rides && l.belts.count(at) && i <= l.belts.size(); ++i)
+    at = {at.first + l.belts.at(at).first, at.second + l.belts.at(at).second};
+  return at;
 }
 
 // The shortest walk over the open cells to the nearest exit, followed by
 // the exit move; ties are broken up, down, left, right. Empty when none.
-MoveList shortestWalk(const Layout& l, const std::set<Cell>& open) {
+MoveList shortestWalk(const Layout& l, const std::set<Cell>& open, bool rides) {
   const std::array<std::pair<Move, Cell>, 4> steps = {
       {{Move::up, {0, -1}}, {Move::down, {0, 1}}, {Move::left, {-1, 0}}, {Move::right, {1, 0}}}};
   std::map<Cell, std::pair<Cell, Move>> from;
@@ -79,10 +122,10 @@ MoveList shortestWalk(const Layout& l, const std::set<Cell>& open) {
       return walk;
     }
     for (const auto& [move, d] : steps) {
-      const Cell next{c.first + d.first, c.second + d.second};
-      if (open.count(next) && !from.count(next)) {
-        from[next] = {c, move};
-        todo.push(next);
+      const std::optional<Cell> next = arrival(l, open, c, {c.first + d.first, c.second + d.second}, rides);
+      if (next && !from.count(*next)) {
+        from[*next] = {c, move};
+        todo.push(*next);
       }
     }
   }
@@ -112,8 +155,9 @@ Ending replay(const ShippedStage& s, const Layout& l, const MoveList& walk, bool
     return {false, true, "runs out of life"};
   if (r.outcome.kind == StageOutcome::Kind::death)
     return {false, false, "dies (" + std::string(deathModeText(*r.outcome.mode)) + ")"};
+  // A step into a portal is refused as a walk while the hero jumps on.
   for (const support::PlayedMove& step : r.steps)
-    if (step.result == "Refused" || step.result == "not taken")
+    if ((step.result == "Refused" && step.from == step.to) || step.result == "not taken")
       return {false, false,
               "has move " + std::to_string(step.index) + " (" + std::string(moveText(walk[step.index])) +
                   ") " + (step.result == "Refused" ? "refused" : "not taken")};
@@ -128,11 +172,20 @@ TEST(NaivePaths, NoStagesIdeaCanBeSkipped) {
     for (Cell c : l.floor)
       if (!l.pieces.count(c)) free.insert(c);
     free.insert(l.start);
-    const std::pair<const char*, std::set<Cell>> walks[] = {{"over the floor", l.floor},
-                                                            {"over the free floor", free}};
+    std::pair<std::string, std::set<Cell>> walks[] = {{"over the floor", l.floor},
+                                                      {"over the free floor", free}};
+    const bool rides = shortestWalk(l, l.floor, false).empty() && shortestWalk(l, free, false).empty();
+    if (rides)
+      for (auto& [what, open] : walks) {
+        what += " by belts and portals";
+        for (const auto& [belt, step] : l.belts)
+          open.insert(belt);
+        for (const auto& [portal, pad] : l.padOf)
+          open.insert(pad);
+      }
     for (const auto& [what, open] : walks) {
       SCOPED_TRACE(s.name() + ", the shortest walk " + what);
-      const MoveList walk = shortestWalk(l, open);
+      const MoveList walk = shortestWalk(l, open, rides);
       Ending ending = walk.empty() ? Ending{false, false, "has no path"} : replay(s, l, walk, false);
       if (ending.outOfLife && !LIFE_BUDGET.count(s.address.text())) {
         const Ending lifted = replay(s, l, walk, true);

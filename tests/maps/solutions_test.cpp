@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
 std::shared_ptr<StageOptions> optionsFor(const ShippedStage& s) {
@@ -93,9 +95,11 @@ TEST(ShippedStages, NoneIsWonWithoutItsLastMove) {
   }
 }
 
-// At the desktop window's 1280 by 720 the whole map is in view: nothing
-// scrolls and the panning tutorial has nothing to teach.
-TEST(ShippedStages, EachIsFramedWholeInTheDesktopWindow) {
+// At the desktop window's 1280 by 720 the whole map is in view, so nothing
+// scrolls, but in the hall that teaches the pan.
+const std::set<std::string> SCROLLING = {"2-1-8"};
+
+TEST(ShippedStages, EachIsFramedWholeInTheDesktopWindowButTheHall) {
   for (const ShippedStage& s : shippedStages()) {
     SCOPED_TRACE(s.name());
     support::StageDriver driver(QUORVATH_SOURCE_DIR, 20270103, 1280, 720);
@@ -103,8 +107,37 @@ TEST(ShippedStages, EachIsFramedWholeInTheDesktopWindow) {
     ASSERT_TRUE(driver.settle());
     ASSERT_TRUE(driver.stage());
     EXPECT_EQ(game.s, 5);
-    EXPECT_TRUE(driver.stage()->camera.fits(driver.stage()->board(), CameraView::ofGame(0)));
+    EXPECT_EQ(driver.stage()->camera.fits(driver.stage()->board(), CameraView::ofGame(0)),
+              !SCROLLING.count(s.address.text()));
   }
+}
+
+// The hall too big for the window opens the panning tutorial on its own, and
+// only until it has been seen.
+TEST(ShippedStages, TheHallOpensThePanPanelUntilItIsSeen) {
+  const StageAddress hall = *StageAddress::parse("2-1-8");
+  support::PlayOptions stop;
+  stop.panelStops = true;
+  {
+    support::StageDriver driver(QUORVATH_SOURCE_DIR);
+    ASSERT_EQ(driver.load(hall), "");
+    ASSERT_TRUE(driver.settle());
+    EXPECT_EQ(driver.play({}, stop).message, "the panel tutorial-pan is open");
+    const support::PlayResult r = driver.play(support::StageDriver::solutionOf(hall));
+    ASSERT_FALSE(r.panelPages.empty());
+    EXPECT_EQ(r.panelPages.front().rfind("tutorial-pan ", 0), 0u) << r.panelPages.front();
+    EXPECT_TRUE(Data.isSet(saveflag::TUTORIAL_PAN));
+    EXPECT_FALSE(Data.isSet(saveflag::tutorial(2, 1, 8)));
+    EXPECT_EQ(r.outcome.kind, StageOutcome::Kind::victory);
+  }
+  support::StageDriver driver(QUORVATH_SOURCE_DIR);
+  Data.setFlag(saveflag::TUTORIAL_PAN, true);
+  ASSERT_EQ(driver.load(hall), "");
+  ASSERT_TRUE(driver.settle());
+  const support::PlayResult r = driver.play({}, stop);
+  EXPECT_EQ(r.message, "");
+  EXPECT_TRUE(r.panelPages.empty());
+  EXPECT_FALSE(driver.stage()->tutorialPanels && driver.stage()->tutorialPanels->started());
 }
 
 // A stage's character talks once: its solution walks onto the trigger, talks

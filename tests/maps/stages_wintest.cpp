@@ -1,9 +1,12 @@
 // Each shipped stage drawn by the real stage screen with its HUD in the
 // 1280 by 720 window, through world 1's palette: once its show transition is
 // over and again at the victory sign after its solution, with screenshots to
-// look at. The whole map lies inside the window, the hero on its start cell.
+// look at. The hero stands on its start cell and, where the map fits, the
+// whole map lies inside the window; the hall that does not is dragged with
+// the mouse, and its tiles move by as much as the mouse did.
 #include "boards/stagemap.h"
 #include "game.h"
+#include "gesture.h"
 #include "screens/gamescreen.h"
 #include "support/gl_window.h"
 #include "support/shipped.h"
@@ -47,6 +50,12 @@ public:
   int right() const { return left() + map_.width * 16 * scale_; }
   int bottom() const { return top() + map_.height * 16 * scale_; }
 
+  // Whether the whole cell is drawn inside the window.
+  bool shows(int cx, int cy) const {
+    const int x = left() + cx * 16 * scale_, y = top() + cy * 16 * scale_;
+    return x >= 0 && y >= 0 && x + 16 * scale_ <= px_.width && y + 16 * scale_ <= px_.height;
+  }
+
   // The opaque texels of the cell's terrain tile that show something else.
   int notTerrain(int cx, int cy) const {
     auto tile = map_.layer("Map")->tile(cx, cy);
@@ -61,13 +70,13 @@ public:
     return differ;
   }
 
-  // A floor cell nothing is drawn on: no event, decoration or piece on it or
-  // on the cell below, whose picture may reach up into it.
+  // A floor cell in view that nothing is drawn on: no event, decoration or
+  // piece on it or on the cell below, whose picture may reach up into it.
   std::optional<std::pair<int, int>> bareFloor() const {
     for (int y = 1; y + 1 < map_.height; ++y)
       for (int x = 1; x < map_.width; ++x) {
         auto t = map_.layer("Map")->tile(x, y);
-        if (!t || t->id < 1 || t->id > 7) continue;
+        if (!t || t->id < 1 || t->id > 7 || !shows(x, y)) continue;
         bool bare = true;
         for (const tmx::Layer& l : map_.layers)
           if (l.name() != "Map" && (l.tile(x, y) || l.tile(x, y + 1))) bare = false;
@@ -161,28 +170,94 @@ TEST(FirstFloorWindow, EachStageIsDrawnWholeAndWon) {
     const Pixels shown = g.readPixels({0, 0, W, H});
     EXPECT_EQ(g.saveScreenshot((out / (name + ".png")).string()), "");
     g.endFrame();
+    const bool fits = s->camera.fits(s->board(), CameraView::ofGame(0));
     {
       StageView view(*s, shown, *tiles.value, palette);
-      EXPECT_GE(view.left(), 0);
-      EXPECT_GE(view.top(), 0);
-      EXPECT_LE(view.right(), W);
-      EXPECT_LE(view.bottom(), H);
-      for (int column : {0, view.width() - 1}) {
-        const auto [blank, count] = view.blankTiles(column);
-        EXPECT_GT(count, 0) << "column " << column;
-        EXPECT_EQ(blank, 0) << "column " << column << " has tiles not drawn";
+      if (fits) {
+        EXPECT_GE(view.left(), 0);
+        EXPECT_GE(view.top(), 0);
+        EXPECT_LE(view.right(), W);
+        EXPECT_LE(view.bottom(), H);
+        for (int column : {0, view.width() - 1}) {
+          const auto [blank, count] = view.blankTiles(column);
+          EXPECT_GT(count, 0) << "column " << column;
+          EXPECT_EQ(blank, 0) << "column " << column << " has tiles not drawn";
+        }
+      } else {
+        EXPECT_TRUE(view.left() < 0 || view.top() < 0 || view.right() > W || view.bottom() > H)
+            << "the whole hall is in view";
       }
       const Piece& hero = s->board().piece(s->character());
+      EXPECT_TRUE(view.shows(int(hero.x), int(hero.y))) << "the start cell is out of view";
       EXPECT_GT(view.notTerrain(int(hero.x), int(hero.y)), 20) << "no hero on the start cell";
       // Pictures loaded with the stage show too, not only those drawn before.
       for (PieceId jar : s->board().getObjectsOfType(PieceType::jar)) {
         const Piece& j = s->board().piece(jar);
+        if (!fits && !view.shows(int(j.x), int(j.y))) continue;
         EXPECT_GT(view.notTerrain(int(j.x), int(j.y)), 20) << "no jar drawn at " << j.x << ", " << j.y;
       }
       const auto bare = view.bareFloor();
       ASSERT_TRUE(bare);
       EXPECT_EQ(view.notTerrain(bare->first, bare->second), 0)
           << "bare floor at " << bare->first << ", " << bare->second;
+    }
+
+    // The mouse drags the hall that does not fit: pressed on empty board, it
+    // carries the view with it, so every tile moves as far as the mouse.
+    if (!fits) {
+      game.gesture = std::make_shared<GestureTracker>(
+          [](PointerEvent event, const std::shared_ptr<TouchRecord>& record) { game.on(event, *record); });
+      const Piece& hero = s->board().piece(s->character());
+      const int cell = 16 * int(s->drawScale());
+      const int left = StageView(*s, shown, *tiles.value, palette).left();
+      const int top = StageView(*s, shown, *tiles.value, palette).top();
+      const int px = W * 2 / 5, py = H / 2;
+      ASSERT_FALSE(int(hero.x) == (px - left) / cell && int(hero.y) == (py - top) / cell)
+          << "the press would take the hero";
+      // Whole cells, so the view comes to rest on the same virtual pixels.
+      const int dx = -4 * cell, dy = 3 * cell;
+      game.touch(1, px, py);
+      step();
+      for (int i = 1; i <= 8; ++i) {
+        game.touchmoved(1, px + dx * i / 8, py + dy * i / 8);
+        step();
+      }
+      game.touchreleased(1, px + dx, py + dy);
+      for (int i = 0; i < 64; ++i) // the view glides after the pan point
+        step();
+      game.draw();
+      const Pixels panned = g.readPixels({0, 0, W, H});
+      EXPECT_EQ(g.saveScreenshot((out / (name + "-panned.png")).string()), "");
+      g.endFrame();
+      const StageView after(*s, panned, *tiles.value, palette);
+      EXPECT_EQ(after.left() - left, dx);
+      EXPECT_EQ(after.top() - top, dy);
+      // Whether the cell was inside the window before the drag.
+      auto shownBefore = [&](int x, int y) {
+        return left + x * cell >= 0 && top + y * cell >= 0 && left + (x + 1) * cell <= W &&
+               top + (y + 1) * cell <= H;
+      };
+      // A wall cell edged on its left, in view before and after: its picture is
+      // where the drag left it, and no longer where it was.
+      std::optional<std::pair<int, int>> known;
+      const tmx::Map& map = static_cast<const StageMap&>(*s->board().map).tmx();
+      for (int x = 1; x + 1 < map.width && !known; ++x)
+        for (int y = 1; y + 1 < map.height && !known; ++y) {
+          auto t = map.layer("Map")->tile(x, y);
+          auto beside = map.layer("Map")->tile(x - 1, y);
+          if (t && t->id == 20 && beside && beside->id <= 7 && shownBefore(x, y) && after.shows(x, y))
+            known = std::pair(x, y);
+        }
+      ASSERT_TRUE(known) << "no wall cell in view before and after the drag";
+      const int kx = left + known->first * cell, ky = top + known->second * cell;
+      int moved = 0, stayed = 0;
+      for (int y = 0; y < cell; ++y)
+        for (int x = 0; x < cell; ++x) {
+          if (near(shown.at(kx + x, ky + y), panned.at(kx + dx + x, ky + dy + y))) ++moved;
+          if (near(shown.at(kx + x, ky + y), panned.at(kx + x, ky + y))) ++stayed;
+        }
+      EXPECT_EQ(moved, cell * cell) << "the wall at " << known->first << ", " << known->second;
+      EXPECT_LT(stayed, cell * cell);
     }
 
     // The solution, each move as a held direction hands it to the stage.
