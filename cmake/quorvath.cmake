@@ -16,6 +16,9 @@ function(quorvath_add_test_support)
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
   add_library(quorvath_test_support STATIC ${srcs})
   target_link_libraries(quorvath_test_support PUBLIC quorvath_core quorvath_oggenc GTest::gtest)
+  # The window helpers hold a connection to the X server of their own.
+  pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
+  target_link_libraries(quorvath_test_support PRIVATE PkgConfig::X11)
   target_include_directories(quorvath_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(quorvath_test_support PRIVATE
     QUORVATH_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QUORVATH_BINARY_DIR="${CMAKE_BINARY_DIR}")

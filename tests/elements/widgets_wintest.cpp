@@ -30,6 +30,7 @@ using platform::gfx::Rgba8;
 class WidgetWindow : public testing::Test {
 protected:
   void SetUp() override {
+    support::holdDisplay();
     host = std::make_unique<platform::gl::SdlPlatform>(platform::AssetTree(ELEMENTS_FIXTURE_TREE),
                                                        platform::SaveFolder(""));
     host->setGraphicsFactory([this] { return std::make_shared<platform::gl::GLGraphics>(host->window()); });

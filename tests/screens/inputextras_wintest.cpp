@@ -54,6 +54,7 @@ protected:
     ASSERT_TRUE(::mkdtemp(tmpl.data()));
     saveRoot = tmpl;
     std::filesystem::create_directories(QUORVATH_BINARY_DIR "/screenshots");
+    support::holdDisplay();
     host = std::make_unique<platform::gl::SdlPlatform>(platform::AssetTree(STAGE_FIXTURE_TREE),
                                                        platform::SaveFolder(saveRoot));
     platform::set(host.get());

@@ -28,6 +28,7 @@ OwnGLWindow::OwnGLWindow(const std::string& assets, int width, int height)
                                                         platform::SaveFolder(""))) {
   platform::gl::installGLGraphics(*host_);
   platform::set(host_.get());
+  holdDisplay();
   opener_ = std::make_unique<WindowOpener>(*host_, width, height);
   if (!host_->start(*opener_)) opener_->opened = false;
 }
@@ -81,7 +82,7 @@ platform::gl::SdlPlatform* shared = nullptr;
 
 platform::gl::SdlPlatform* sharedGLWindow(int width, int height, const std::string& saveFolder) {
   static const bool started = [&] {
-    if (!std::getenv("DISPLAY")) return false;
+    if (!holdDisplay()) return false;
     auto* made = new platform::gl::SdlPlatform(platform::AssetTree(QUORVATH_SOURCE_DIR),
                                                platform::SaveFolder(saveFolder));
     platform::set(made);

@@ -14,6 +14,13 @@ class GraphicsPipeline;
 
 namespace support {
 
+// Xvfb starts over when its last client leaves, and a window opened while it
+// does finds no display. Holding one connection for the rest of the program
+// keeps the server up between one window's close and the next one's open;
+// the first call waits out a start-over already under way (the last
+// program's). False without a display.
+bool holdDisplay();
+
 // Opens a fixed-size window when the platform starts; `opened` says whether
 // it did.
 class WindowOpener : public platform::App {
