@@ -22,9 +22,9 @@ namespace {
 using Cell = std::pair<int, int>;
 
 // Stages whose idea is the walk itself, or a talk that starts it over:
-// nothing to skip. The first belt and the first portal teach the very step
-// a walk by belts and portals takes.
-const std::set<std::string> WALKING = {"1-1-1", "1-2-1", "2-1-1", "2-1-4"};
+// nothing to skip. The first belt teaches the very step a walk by belts
+// takes.
+const std::set<std::string> WALKING = {"1-1-1", "1-2-1", "2-1-1"};
 // Stages whose idea is the life budget: a walk that runs out of life has
 // missed it, with or without the curse.
 const std::set<std::string> LIFE_BUDGET = {"1-1-2", "2-1-3"};
