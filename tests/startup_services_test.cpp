@@ -20,8 +20,9 @@
 
 namespace {
 
-TEST(GameServices, StartUpLoadsSoundsThenAppliesTheSavedSettings) {
-  SoundEnv env{soundTable()};
+// A fresh shell over the sound fixture's tree with a save slot holding
+// `saved`, ready for the game's own start-up.
+StartupServices readyToStart(SoundEnv& env, const std::string& saved) {
   resetShell();
   SFX = SoundRegistry();
   Data = SaveData();
@@ -29,7 +30,7 @@ TEST(GameServices, StartUpLoadsSoundsThenAppliesTheSavedSettings) {
   env.platform().setDrawableSize(1280, 720);
   {
     std::ofstream f(env.root / "save/slot.data", std::ios::binary);
-    f << savestore::encipher("worlds.os=Linux\naudio=nomusic\nlanguage=pt\nachievement-MET_ZOMBIE=true\n");
+    f << saved;
   }
   // Start-up stops without the font; the sound fixture's tree has none.
   std::filesystem::create_directories(env.root / "assets/fonts");
@@ -38,6 +39,13 @@ TEST(GameServices, StartUpLoadsSoundsThenAppliesTheSavedSettings) {
   // The render pipeline needs the shaders of the real asset tree.
   StartupServices services = defaultServices();
   services.makePipeline = nullptr;
+  return services;
+}
+
+TEST(GameServices, StartUpLoadsSoundsThenAppliesTheSavedSettings) {
+  SoundEnv env{soundTable()};
+  const StartupServices services = readyToStart(
+      env, savestore::encipher("worlds.os=Linux\naudio=nomusic\nlanguage=pt\nachievement-MET_ZOMBIE=true\n"));
   QuorvathApp app(services);
   env.platform().start(app);
   ASSERT_TRUE(app.started());
@@ -69,20 +77,9 @@ TEST(GameServices, StartUpLoadsSoundsThenAppliesTheSavedSettings) {
 // folder that no longer exists.
 TEST(GameServices, ReleasingTheGameLetsGoOfThePlatformsSaveFolder) {
   SoundEnv env{soundTable()};
-  resetShell();
-  Data = SaveData();
-  env.platform().installGraphics(std::make_shared<platform::headless::RecordingGraphics>());
-  env.platform().setDrawableSize(1280, 720);
   const std::filesystem::path slot = env.root / "save/slot.data";
   const std::string saved = savestore::encipher("worlds.os=Linux\nachievement-MET_ZOMBIE=true\n");
-  {
-    std::ofstream f(slot, std::ios::binary);
-    f << saved;
-  }
-  std::filesystem::create_directories(env.root / "assets/fonts");
-  std::filesystem::copy_file(std::string(QUORVATH_SOURCE_DIR) + "/" + FONT_PATH, env.root / FONT_PATH);
-  StartupServices services = defaultServices();
-  services.makePipeline = nullptr;
+  const StartupServices services = readyToStart(env, saved);
   {
     QuorvathApp app(services);
     env.platform().start(app);
