@@ -63,8 +63,12 @@ Dump& Dump::raw(std::string_view name, std::string_view text) {
   return *this;
 }
 
+std::string Dump::animation(const anim::Animation& a) {
+  return std::to_string(a.position()) + "@" + number(a.timer()) + (a.paused() ? "p" : "");
+}
+
 Dump& Dump::field(std::string_view name, const anim::Animation& a) {
   sep(name);
-  out_ += std::to_string(a.position()) + "@" + number(a.timer()) + (a.paused() ? "p" : "");
+  out_ += animation(a);
   return *this;
 }

@@ -33,6 +33,8 @@ public:
 
   static std::string number(double v);
   static std::string id(PieceId v);
+  // An animation's frame and clock, "3@0.05", with "p" when paused.
+  static std::string animation(const anim::Animation& a);
 
 private:
   void sep(std::string_view name);

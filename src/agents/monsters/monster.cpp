@@ -233,9 +233,7 @@ void setPhase(anim::Animation& a, int initiative) {
   if (a.frameCount() > 0) a.gotoFrame(1 + initiative % a.frameCount());
 }
 
-std::string animText(const anim::Animation& a) {
-  return std::to_string(a.position()) + "@" + Dump::number(a.timer()) + " ";
-}
+std::string animText(const anim::Animation& a) { return Dump::animation(a) + " "; }
 
 int dirRow(Dir d) {
   switch (d) {

@@ -119,7 +119,7 @@ bool getCastShadow(Board& board, const Monster& m);
 // An animation of a new monster to frame 1 + (initiative mod its frame
 // count), so monsters side by side move out of step.
 void setPhase(anim::Animation& a, int initiative);
-// An animation's frame and clock for a dump: "3@0.05 ".
+// An animation's frame and clock for a dump, "3@0.05 ", with "p" when paused.
 std::string animText(const anim::Animation& a);
 // The same for every animation a race visits.
 template <class Race> std::string animationsText(Race& race) {
